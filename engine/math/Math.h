@@ -29,7 +29,7 @@ float PingPong(float t, float length);
 float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
 float MoveTowardsAngle(float current, float target, float maxDelta);
-float Sign(float f); // Sign(0) = +1
+float Sign(float f);  // Sign(0) = +1
 float Round(float f); // half to even
 int RoundToInt(float f);
 int FloorToInt(float f);
@@ -38,7 +38,8 @@ float Atan2(float y, float x); // radians, y first
 float SmoothStep(float from, float to, float t);
 // Critically damped spring towards target. dt must be positive (the formula divides by it).
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                      float dt);
 
 // ---- Vectors
 bool Equal(Vector2 a, Vector2 b); // squared length of the difference below 1e-10
@@ -61,36 +62,44 @@ float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
 Vector3 Lerp(Vector3 a, Vector3 b, float t);
 Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
 Vector2 Lerp(Vector2 a, Vector2 b, float t);
+Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t);
 Vector3 Slerp(Vector3 a, Vector3 b, float t);
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
 Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta);
 Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta);
+// A unit vector at right angles to v: +Y's part across v, or +X's when v is (nearly) vertical; zero for
+// a zero v. The axis used for half-turns between opposite directions.
+Vector3 Orthogonal(Vector3 v);
 Vector3 Project(Vector3 v, Vector3 onNormal);
 Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
 Vector3 Reflect(Vector3 direction, Vector3 normal);
 Vector3 ClampMagnitude(Vector3 v, float maxLength);
 Vector2 ClampMagnitude(Vector2 v, float maxLength);
 Vector3 Scale(Vector3 a, Vector3 b);
-Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed, float dt);
+Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
+                   float dt);
 
 // ---- Quaternions
 Quaternion Identity();
 bool Equal(const Quaternion& a, const Quaternion& b); // dot > 1 - 1e-6, no absolute value
 float Dot(const Quaternion& a, const Quaternion& b);
 float Angle(const Quaternion& a, const Quaternion& b); // degrees
-Quaternion Euler(float x, float y, float z); // = qY(y) * qX(x) * qZ(z)
+Quaternion Euler(float x, float y, float z);           // = qY(y) * qX(x) * qZ(z)
 Quaternion Euler(Vector3 eulerDegrees);
 Vector3 EulerAngles(const Quaternion& q); // each in [0, 360)
 Quaternion AngleAxis(float degrees, Vector3 axis);
+void ToAngleAxis(const Quaternion& q, float& degrees, Vector3& axis); // degrees in [0, 360], unit axis
 Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0, 1, 0));
 Quaternion FromToRotation(Vector3 from, Vector3 to);
 Quaternion Inverse(const Quaternion& q);
 Quaternion Normalize(const Quaternion& q);
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t); // t clamped, short arc
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
-Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t); // t clamped, short arc, normalised
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
 Vector3 Rotate(const Quaternion& q, Vector3 v); // q * v
+// Scales, then rotates, then translates: the local-to-parent matrix of a transform.
+Matrix4x4 TRS(Vector3 position, const Quaternion& rotation, Vector3 scale);
 
 // ---- Colours
 Color Lerp(const Color& a, const Color& b, float t);

@@ -1,0 +1,183 @@
+#include "engine/assets/AssetDatabase.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/Reflection.h"
+#include "engine/log/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+bool ReadText(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// Names are file stems: no folders, no parent steps, nothing hidden.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.front() == '.')
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            return false;
+    return true;
+}
+} // namespace
+
+AssetDatabase::AssetDatabase(fs::path root) : root(std::move(root)) {}
+AssetDatabase::~AssetDatabase() = default;
+
+fs::path AssetDatabase::ScenePath(std::string_view name) const {
+    return root / "scenes" / (std::string(name) + ".json");
+}
+
+bool AssetDatabase::HasScene(std::string_view name) const {
+    if (scenes.count(std::string(name)))
+        return scenes.find(name)->second != nullptr;
+    return IsPlainName(name) && fs::exists(ScenePath(name));
+}
+
+const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>>& cache,
+                                               std::string_view folder, std::string_view name) {
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second.get();
+    std::unique_ptr<ObjectTreeAsset> asset;
+    if (IsPlainName(name)) {
+        fs::path path = root / folder / (std::string(name) + ".json");
+        std::string text;
+        if (ReadText(path, text)) {
+            std::string error;
+            asset = ObjectTreeAsset::Parse(text, path.string(), error);
+            if (!asset)
+                Log::Error(error);
+        }
+    }
+    // Missing or broken files are remembered too, so the error is logged once.
+    return cache.emplace(std::string(name), std::move(asset)).first->second.get();
+}
+
+const ObjectTreeAsset* AssetDatabase::FindScene(std::string_view name) { return FindTree(scenes, "scenes", name); }
+
+const ObjectTreeAsset* AssetDatabase::FindTemplate(std::string_view name) {
+    return FindTree(templates, "templates", name);
+}
+
+std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view text, const std::string& file,
+                                                            std::string_view name) {
+    json root = json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        Log::Error(file + ": not a valid settings asset (expected a JSON object with \"type\" and \"fields\")");
+        return nullptr;
+    }
+    if (!root.contains("type") || !root["type"].is_string()) {
+        Log::Error(file + ": member 'type' must name the settings class");
+        return nullptr;
+    }
+    std::string type = root["type"].get<std::string>();
+    const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
+    if (!entry || entry->Kind != TypeRegistry::Category::Settings) {
+        Log::Error(file + ": there is no settings class named [" + type + "]");
+        return nullptr;
+    }
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields")
+            Log::Error(file + ": unknown member '" + it.key() + "'");
+    std::unique_ptr<SettingsAsset> asset = entry->CreateSettings();
+    asset->SetName(std::string(name));
+    if (root.contains("fields")) {
+        if (!root["fields"].is_object()) {
+            Log::Error(file + ": member 'fields' must be an object");
+        } else {
+            FieldReadContext ctx;
+            ctx.Assets = this;
+            ctx.OnError = [&](const std::string& field, const std::string& message) {
+                Log::Error(file + ": settings " + type + ", field '" + field + "': " + message);
+            };
+            ReadRecord(root["fields"], *entry->Fields, entry->AsSettingsRecord(asset.get()), ctx, "");
+        }
+    }
+    return asset;
+}
+
+const SettingsAsset* AssetDatabase::FindSettings(std::string_view name) {
+    if (auto it = settings.find(name); it != settings.end())
+        return it->second.get();
+    // Placeholder first, so that a settings asset naming itself does not recurse for ever.
+    settings.emplace(std::string(name), nullptr);
+    std::unique_ptr<SettingsAsset> asset;
+    if (IsPlainName(name)) {
+        fs::path path = root / "settings" / (std::string(name) + ".json");
+        std::string text;
+        if (ReadText(path, text))
+            asset = ParseSettings(text, path.string(), name);
+    }
+    auto& slot = settings[std::string(name)];
+    slot = std::move(asset);
+    return slot.get();
+}
+
+bool AssetDatabase::AddScene(std::string_view name, std::string_view text) {
+    std::string error;
+    auto asset = ObjectTreeAsset::Parse(text, std::string(name) + ".json", error);
+    if (!asset) {
+        Log::Error(error);
+        return false;
+    }
+    scenes[std::string(name)] = std::move(asset);
+    return true;
+}
+
+bool AssetDatabase::AddTemplate(std::string_view name, std::string_view text) {
+    std::string error;
+    auto asset = ObjectTreeAsset::Parse(text, std::string(name) + ".json", error);
+    if (!asset) {
+        Log::Error(error);
+        return false;
+    }
+    templates[std::string(name)] = std::move(asset);
+    return true;
+}
+
+bool AssetDatabase::AddSettings(std::string_view name, std::string_view text) {
+    settings.emplace(std::string(name), nullptr);
+    auto asset = ParseSettings(text, std::string(name) + ".json", name);
+    bool ok = asset != nullptr;
+    settings[std::string(name)] = std::move(asset);
+    return ok;
+}
+
+int AssetDatabase::ValidateAll() {
+    LogCapture capture(true);
+    for (const char* folder : {"scenes", "templates", "settings"}) {
+        fs::path dir = root / folder;
+        if (!fs::is_directory(dir))
+            continue;
+        std::vector<fs::path> files;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".json")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (auto& f : files) {
+            std::string stem = f.stem().string();
+            if (std::string(folder) == "scenes")
+                FindScene(stem);
+            else if (std::string(folder) == "templates")
+                FindTemplate(stem);
+            else
+                FindSettings(stem);
+        }
+    }
+    return capture.Count(LogLevel::Error);
+}
+
+} // namespace Engine

@@ -1,0 +1,326 @@
+#include "engine/assets/FieldCodec.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/math/Math.h"
+#include "engine/object/Component.h"
+
+#include <cmath>
+
+namespace Engine {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+std::string KindName(const json& v) {
+    switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a number";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    default: return "an unsupported value";
+    }
+}
+
+bool Fail(FieldReadContext& ctx, const std::string& path, const std::string& message) {
+    if (ctx.OnError)
+        ctx.OnError(path, message);
+    return false;
+}
+
+bool ReadFloats(const json& v, float* out, size_t minCount, size_t maxCount, size_t& count) {
+    if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
+        return false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number())
+            return false;
+        out[i] = v[i].get<float>();
+        if (!std::isfinite(out[i]))
+            return false;
+    }
+    count = v.size();
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHexColor(const std::string& s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        return false;
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+        if (hi < 0 || lo < 0)
+            return false;
+        c[i] = (hi * 16 + lo) / 255.0f;
+    }
+    out = Color(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+json Floats(std::initializer_list<float> values) {
+    json a = json::array();
+    for (float f : values)
+        a.push_back(f);
+    return a;
+}
+
+} // namespace
+
+bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldReadContext& ctx,
+                    const std::string& path) {
+    auto expected = [&](const std::string& what) {
+        return Fail(ctx, path, "expected " + what + " (" + type.Name + "), found " + KindName(v));
+    };
+    switch (type.Kind) {
+    case FieldKind::Bool:
+        if (!v.is_boolean())
+            return expected("true or false");
+        *static_cast<bool*>(address) = v.get<bool>();
+        return true;
+    case FieldKind::Int:
+        if (v.is_number_integer() || v.is_number_unsigned()) {
+            auto n = v.get<int64_t>();
+            if (n < INT32_MIN || n > INT32_MAX)
+                return Fail(ctx, path, "the integer " + v.dump() + " is out of range");
+            *static_cast<int*>(address) = static_cast<int>(n);
+            return true;
+        }
+        return expected("an integer");
+    case FieldKind::Float:
+        if (!v.is_number() || !std::isfinite(v.get<double>()))
+            return expected("a finite number");
+        *static_cast<float*>(address) = v.get<float>();
+        return true;
+    case FieldKind::String:
+        if (!v.is_string())
+            return expected("a string");
+        *static_cast<std::string*>(address) = v.get<std::string>();
+        return true;
+    case FieldKind::Vector2:
+    case FieldKind::Vector3:
+    case FieldKind::Vector4: {
+        size_t n = type.Kind == FieldKind::Vector2 ? 2 : type.Kind == FieldKind::Vector3 ? 3 : 4;
+        float f[4] = {};
+        size_t count = 0;
+        if (!ReadFloats(v, f, n, n, count))
+            return expected("an array of " + std::to_string(n) + " numbers");
+        if (n == 2)
+            *static_cast<Vector2*>(address) = Vector2(f[0], f[1]);
+        else if (n == 3)
+            *static_cast<Vector3*>(address) = Vector3(f[0], f[1], f[2]);
+        else
+            *static_cast<Vector4*>(address) = Vector4(f[0], f[1], f[2], f[3]);
+        return true;
+    }
+    case FieldKind::Quaternion: {
+        float f[4] = {};
+        size_t count = 0;
+        if (!ReadFloats(v, f, 3, 4, count))
+            return expected("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+        *static_cast<Quaternion*>(address) =
+            count == 3 ? Math::Euler(f[0], f[1], f[2]) : Math::Normalize(Quaternion(f[3], f[0], f[1], f[2]));
+        return true;
+    }
+    case FieldKind::Color: {
+        if (v.is_string()) {
+            Color c;
+            if (!ParseHexColor(v.get<std::string>(), c))
+                return Fail(ctx, path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + v.dump());
+            *static_cast<Color*>(address) = c;
+            return true;
+        }
+        float f[4] = {0, 0, 0, 1};
+        size_t count = 0;
+        if (!ReadFloats(v, f, 3, 4, count))
+            return expected("a colour [r, g, b] or [r, g, b, a]");
+        *static_cast<Color*>(address) = Color(f[0], f[1], f[2], count == 4 ? f[3] : 1.0f);
+        return true;
+    }
+    case FieldKind::Enum: {
+        if (v.is_string()) {
+            for (auto& [name, value] : type.EnumValues)
+                if (name == v.get<std::string>()) {
+                    type.WriteEnum(address, value);
+                    return true;
+                }
+            std::string names;
+            for (auto& [name, value] : type.EnumValues)
+                names += (names.empty() ? "" : ", ") + name;
+            return Fail(ctx, path, "unknown value " + v.dump() + " of " + type.Name + " (known: " + names + ")");
+        }
+        if (v.is_number_integer()) {
+            type.WriteEnum(address, v.get<int>());
+            return true;
+        }
+        return expected("a value name");
+    }
+    case FieldKind::ObjectRef:
+    case FieldKind::ComponentRef: {
+        if (v.is_null())
+            return type.AssignObject(address, nullptr);
+        if (!v.is_number_integer())
+            return expected("a local object id or null");
+        Object* target = ctx.ResolveId ? ctx.ResolveId(v.get<int64_t>()) : nullptr;
+        if (!target)
+            return Fail(ctx, path, "no object or component with id " + v.dump() + " in this file");
+        if (type.Kind == FieldKind::ComponentRef) {
+            // An object id stands for the first component of the field's class on that object.
+            if (auto* go = dynamic_cast<GameObject*>(target)) {
+                for (auto& c : go->Components())
+                    if (type.AssignObject(address, c.get()))
+                        return true;
+                return Fail(ctx, path, "the object with id " + v.dump() + " ('" + go->Name() + "') has no " +
+                                           type.Name);
+            }
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            target = &c->GetGameObject();
+        }
+        if (!type.AssignObject(address, target))
+            return Fail(ctx, path, "the object with id " + v.dump() + " is not a " + type.Name);
+        return true;
+    }
+    case FieldKind::SettingsRef: {
+        if (v.is_null())
+            return type.AssignAsset(address, nullptr);
+        if (!v.is_string())
+            return expected("a settings asset name or null");
+        if (!ctx.Assets)
+            return Fail(ctx, path, "settings assets cannot be referred to here");
+        const SettingsAsset* asset = ctx.Assets->FindSettings(v.get<std::string>());
+        if (!asset)
+            return Fail(ctx, path, "no settings asset named " + v.dump());
+        if (!type.AssignAsset(address, asset))
+            return Fail(ctx, path, "the settings asset " + v.dump() + " is not a " + type.Name);
+        return true;
+    }
+    case FieldKind::TemplateRef: {
+        if (v.is_null()) {
+            type.AssignTemplate(address, nullptr);
+            return true;
+        }
+        if (!v.is_string())
+            return expected("a template name or null");
+        if (!ctx.Assets)
+            return Fail(ctx, path, "templates cannot be referred to here");
+        const ObjectTreeAsset* asset = ctx.Assets->FindTemplate(v.get<std::string>());
+        if (!asset)
+            return Fail(ctx, path, "no object template named " + v.dump());
+        type.AssignTemplate(address, asset);
+        return true;
+    }
+    case FieldKind::Record:
+        if (!v.is_object())
+            return expected("an object");
+        return ReadRecord(v, *type.Record(), address, ctx, path);
+    case FieldKind::List: {
+        if (!v.is_array())
+            return expected("an array");
+        const FieldType& element = *type.Element();
+        type.Resize(address, v.size());
+        bool ok = true;
+        for (size_t i = 0; i < v.size(); ++i)
+            ok &= ReadFieldValue(v[i], element, type.At(address, i), ctx, path + "[" + std::to_string(i) + "]");
+        return ok;
+    }
+    }
+    return Fail(ctx, path, "unsupported field kind");
+}
+
+bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
+                const std::string& path) {
+    bool ok = true;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        std::string fieldPath = path.empty() ? it.key() : path + "." + it.key();
+        const FieldInfo* field = info.Find(it.key());
+        if (!field) {
+            if (ctx.UnknownMembersAreErrors)
+                ok = Fail(ctx, fieldPath, "no such field in " + info.Name);
+            continue;
+        }
+        ok &= ReadFieldValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath);
+    }
+    return ok;
+}
+
+json WriteFieldValue(const FieldType& type, const void* address, const FieldWriteContext& ctx) {
+    switch (type.Kind) {
+    case FieldKind::Bool: return *static_cast<const bool*>(address);
+    case FieldKind::Int: return *static_cast<const int*>(address);
+    case FieldKind::Float: return *static_cast<const float*>(address);
+    case FieldKind::String: return *static_cast<const std::string*>(address);
+    case FieldKind::Vector2: {
+        auto v = *static_cast<const Vector2*>(address);
+        return Floats({v.x, v.y});
+    }
+    case FieldKind::Vector3: {
+        auto v = *static_cast<const Vector3*>(address);
+        return Floats({v.x, v.y, v.z});
+    }
+    case FieldKind::Vector4: {
+        auto v = *static_cast<const Vector4*>(address);
+        return Floats({v.x, v.y, v.z, v.w});
+    }
+    case FieldKind::Quaternion: {
+        auto e = Math::EulerAngles(*static_cast<const Quaternion*>(address));
+        return Floats({e.x, e.y, e.z});
+    }
+    case FieldKind::Color: {
+        auto c = *static_cast<const Color*>(address);
+        return Floats({c.r, c.g, c.b, c.a});
+    }
+    case FieldKind::Enum: {
+        int value = type.ReadEnum(address);
+        for (auto& [name, v] : type.EnumValues)
+            if (v == value)
+                return name;
+        return value;
+    }
+    case FieldKind::ObjectRef:
+    case FieldKind::ComponentRef: {
+        Object* target = type.ReadObject(address);
+        if (!target)
+            return nullptr;
+        return ctx.DescribeObject ? ctx.DescribeObject(target) : json(nullptr);
+    }
+    case FieldKind::SettingsRef: {
+        const SettingsAsset* a = type.ReadAsset(address);
+        return a ? json(a->Name()) : json(nullptr);
+    }
+    case FieldKind::TemplateRef: {
+        const ObjectTreeAsset* a = type.ReadTemplate(address);
+        return a ? json(a->Name()) : json(nullptr);
+    }
+    case FieldKind::Record: return WriteRecord(*type.Record(), address, ctx);
+    case FieldKind::List: {
+        json a = json::array();
+        const FieldType& element = *type.Element();
+        size_t n = type.Size(address);
+        for (size_t i = 0; i < n; ++i)
+            a.push_back(WriteFieldValue(element, type.At(const_cast<void*>(address), i), ctx));
+        return a;
+    }
+    }
+    return nullptr;
+}
+
+json WriteRecord(const RecordInfo& info, const void* record, const FieldWriteContext& ctx) {
+    json o = json::object();
+    for (const FieldInfo& f : info.Fields)
+        o[f.Name] = WriteFieldValue(*f.Type, f.Access(const_cast<void*>(record)), ctx);
+    return o;
+}
+
+} // namespace Engine

@@ -1,0 +1,260 @@
+#include "engine/assets/ObjectTreeAsset.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/log/Log.h"
+#include "engine/object/Transform.h"
+#include "engine/world/World.h"
+
+#include <map>
+
+namespace Engine {
+
+using json = nlohmann::ordered_json;
+
+struct ObjectTreeAsset::Impl {
+    json Root;
+};
+
+ObjectTreeAsset::ObjectTreeAsset() : impl(std::make_unique<Impl>()) {}
+ObjectTreeAsset::~ObjectTreeAsset() = default;
+
+namespace {
+
+// Shape checks that do not need the registered classes: every problem names the object path.
+bool CheckObject(const json& o, const std::string& path, std::string& error) {
+    if (!o.is_object()) {
+        error = "object '" + path + "': expected a JSON object";
+        return false;
+    }
+    static const char* known[] = {"name", "id", "active", "layer", "tag", "position", "rotation", "scale",
+                                  "components", "children"};
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known)
+            ok |= it.key() == k;
+        if (!ok) {
+            error = "object '" + path + "': unknown member '" + it.key() + "'";
+            return false;
+        }
+    }
+    if (o.contains("name") && !o["name"].is_string()) {
+        error = "object '" + path + "', member 'name': expected a string";
+        return false;
+    }
+    if (o.contains("components")) {
+        if (!o["components"].is_array()) {
+            error = "object '" + path + "', member 'components': expected an array";
+            return false;
+        }
+        for (auto& c : o["components"]) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                error = "object '" + path + "': every component needs a \"type\" string";
+                return false;
+            }
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields") {
+                    error = "object '" + path + "', component " + c["type"].get<std::string>() +
+                            ": unknown member '" + it.key() + "'";
+                    return false;
+                }
+            if (c.contains("fields") && !c["fields"].is_object()) {
+                error = "object '" + path + "', component " + c["type"].get<std::string>() +
+                        ", member 'fields': expected an object";
+                return false;
+            }
+        }
+    }
+    if (o.contains("children")) {
+        if (!o["children"].is_array()) {
+            error = "object '" + path + "', member 'children': expected an array";
+            return false;
+        }
+        for (auto& child : o["children"]) {
+            std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
+                                   ? child["name"].get<std::string>()
+                                   : "?";
+            if (!CheckObject(child, path + "/" + name, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+struct PendingFields {
+    Component* Target;
+    const TypeRegistry::Entry* Type;
+    const json* Fields;
+    std::string ObjectPath;
+};
+
+struct Builder {
+    World& world;
+    const std::string& file;
+    std::map<int64_t, Handle<Object>> ids;
+    std::vector<PendingFields> pending;
+
+    void Report(const std::string& where, const std::string& message) {
+        Log::Error(file + ": " + where + ": " + message);
+    }
+
+    void Id(const json& o, Object& target, const std::string& where) {
+        if (!o.contains("id"))
+            return;
+        if (!o["id"].is_number_integer()) {
+            Report(where, "member 'id' must be an integer");
+            return;
+        }
+        int64_t id = o["id"].get<int64_t>();
+        if (!ids.emplace(id, Handle<Object>(&target)).second)
+            Report(where, "the id " + std::to_string(id) + " is used twice in this file");
+    }
+
+    template <class T> void Value(const json& o, const char* member, T& out, const std::string& where) {
+        if (!o.contains(member))
+            return;
+        FieldReadContext ctx;
+        ctx.OnError = [&](const std::string&, const std::string& message) {
+            Report(where + ", member '" + member + "'", message);
+        };
+        ReadFieldValue(o[member], *FieldTypeOf<T>(), &out, ctx, member);
+    }
+
+    GameObject& BuildObject(const json& o, Scene* scene, Transform* parent, const std::string& parentPath) {
+        std::string name = o.value("name", std::string("GameObject"));
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = "object '" + path + "'";
+        bool active = true;
+        Value(o, "active", active, where);
+        GameObject& go = parent || !scene ? world.CreateGameObject(name, parent) : world.CreateGameObject(name, *scene);
+        go.SetActive(active);
+        int layer = 0;
+        Value(o, "layer", layer, where);
+        if (layer < 0 || layer > 31)
+            Report(where + ", member 'layer'", "expected a layer from 0 to 31");
+        else
+            go.SetLayer(layer);
+        if (o.contains("tag") && o["tag"].is_string())
+            go.SetTag(o["tag"].get<std::string>());
+        Transform& t = go.GetTransform();
+        Vector3 position = t.LocalPosition(), scale = t.LocalScale();
+        Quaternion rotation = t.LocalRotation();
+        Value(o, "position", position, where);
+        Value(o, "rotation", rotation, where);
+        Value(o, "scale", scale, where);
+        t.SetLocalPosition(position);
+        t.SetLocalRotation(rotation);
+        t.SetLocalScale(scale);
+        Id(o, go, where);
+
+        if (o.contains("components"))
+            for (const json& c : o["components"]) {
+                std::string type = c["type"].get<std::string>();
+                std::string cwhere = where + ", component " + type;
+                const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
+                if (!entry || entry->Kind != TypeRegistry::Category::Component) {
+                    Report(cwhere, "there is no component class named [" + type + "]");
+                    continue;
+                }
+                if (!entry->CreateComponent) {
+                    Report(cwhere, "[" + type + "] is abstract and cannot be placed on an object");
+                    continue;
+                }
+                Component& component = go.AttachComponent(entry->CreateComponent());
+                if (c.contains("enabled")) {
+                    bool enabled = true;
+                    Value(c, "enabled", enabled, cwhere);
+                    if (auto* b = dynamic_cast<Behaviour*>(&component))
+                        b->SetEnabled(enabled);
+                }
+                Id(c, component, cwhere);
+                if (c.contains("fields"))
+                    pending.push_back({&component, entry, &c["fields"], path});
+            }
+        if (o.contains("children"))
+            for (const json& child : o["children"])
+                BuildObject(child, nullptr, &t, path);
+        return go;
+    }
+
+    void ApplyFields(AssetDatabase* assets) {
+        for (PendingFields& p : pending) {
+            if (p.Target->IsDestroyed())
+                continue;
+            FieldReadContext ctx;
+            ctx.Assets = assets;
+            ctx.ResolveId = [this](int64_t id) -> Object* {
+                auto it = ids.find(id);
+                return it == ids.end() ? nullptr : it->second.Get();
+            };
+            ctx.OnError = [&](const std::string& field, const std::string& message) {
+                Report("object '" + p.ObjectPath + "', component " + p.Type->Name + ", field '" + field + "'",
+                       message);
+            };
+            ReadRecord(*p.Fields, *p.Type->Fields, p.Type->AsComponentRecord(p.Target), ctx, "");
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, std::string file, std::string& error) {
+    json root = json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded()) {
+        // Parse again with exceptions on to get the position of the problem.
+        try {
+            json again = json::parse(text.begin(), text.end());
+            (void)again;
+        } catch (const std::exception& e) {
+            error = file + ": not valid JSON: " + e.what();
+            return nullptr;
+        }
+        error = file + ": not valid JSON";
+        return nullptr;
+    }
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+        error = file + ": expected an object with an \"objects\" array";
+        return nullptr;
+    }
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects") {
+            error = file + ": unknown member '" + it.key() + "'";
+            return nullptr;
+        }
+    for (auto& o : root["objects"]) {
+        std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                                          : "?";
+        std::string problem;
+        if (!CheckObject(o, name, problem)) {
+            error = file + ": " + problem;
+            return nullptr;
+        }
+    }
+    auto asset = std::unique_ptr<ObjectTreeAsset>(new ObjectTreeAsset());
+    asset->impl->Root = std::move(root);
+    asset->file = std::move(file);
+    std::string stem = asset->file;
+    if (auto slash = stem.find_last_of('/'); slash != std::string::npos)
+        stem = stem.substr(slash + 1);
+    if (auto dot = stem.rfind('.'); dot != std::string::npos)
+        stem = stem.substr(0, dot);
+    asset->name = stem;
+    return asset;
+}
+
+size_t ObjectTreeAsset::RootCount() const { return impl->Root["objects"].size(); }
+
+std::vector<GameObject*> ObjectTreeAsset::Build(World& world, Scene* scene, Transform* parent) const {
+    Builder b{world, file, {}, {}};
+    std::vector<Handle<GameObject>> roots;
+    for (const json& o : impl->Root["objects"])
+        roots.push_back(&b.BuildObject(o, scene, parent, ""));
+    b.ApplyFields(world.Assets());
+    std::vector<GameObject*> out;
+    for (auto& h : roots)
+        if (GameObject* go = h.Get())
+            out.push_back(go);
+    return out;
+}
+
+} // namespace Engine

@@ -1,0 +1,73 @@
+// What the player's pointer and keys did this frame. The world fills an InputState from its input
+// source at the start of every frame; game code reads it through `Input`. The primary pointer is
+// the mouse's left button or the first finger; positions are pixels with the origin lower left.
+#pragma once
+
+#include "engine/math/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace Engine {
+
+enum class KeyCode : uint8_t {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Space, Return, Escape, Backspace, Tab, LeftArrow, RightArrow, UpArrow, DownArrow, F11,
+    Count
+};
+
+// "W", "Space", "F11", "0"... ; None for names that are not keys.
+KeyCode KeyFromName(std::string_view name);
+std::string_view KeyName(KeyCode key);
+
+class InputState {
+public:
+    // Forgets what happened during the previous frame (pressed / released edges).
+    void BeginFrame();
+
+    void SetKey(KeyCode key, bool down);
+    void PointerDown(Vector2 position);
+    void PointerMove(Vector2 position);
+    void PointerUp(Vector2 position);
+
+    bool GetKey(KeyCode key) const { return held[Index(key)]; }
+    bool GetKeyDown(KeyCode key) const { return pressed[Index(key)]; }
+    bool GetKeyUp(KeyCode key) const { return released[Index(key)]; }
+
+    bool PointerPressed() const { return pointerPressed; }   // went down this frame
+    bool PointerHeld() const { return pointerHeld; }         // is down
+    bool PointerReleased() const { return pointerReleased; } // went up this frame
+    Vector2 PointerPosition() const { return pointerPosition; }
+
+private:
+    static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
+    static constexpr size_t KeyCount = static_cast<size_t>(KeyCode::Count);
+    std::array<bool, KeyCount> held{}, pressed{}, released{};
+    bool pointerPressed = false, pointerHeld = false, pointerReleased = false;
+    Vector2 pointerPosition{0.0f};
+};
+
+// Where input comes from: a window, a script, a bot. Called once at the start of every frame.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void Poll(int64_t frame, InputState& state) = 0;
+};
+
+// Game code's view of the current world's input.
+class Input {
+public:
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static bool PointerPressed();
+    static bool PointerHeld();
+    static bool PointerReleased();
+    static Vector2 PointerPosition();
+    static const InputState& State();
+};
+
+} // namespace Engine

@@ -1,0 +1,124 @@
+// Components: the pieces of behaviour and data attached to a scene object. `Component` is the
+// plain base (the transform is one); `Behaviour` adds the enabled flag and every callback the world
+// makes: lifecycle, frame, physics step, contacts, pause and quit.
+#pragma once
+
+#include "engine/handle/Handle.h"
+#include "engine/object/Object.h"
+#include "engine/routine/Routine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    GameObject& GetGameObject() const { return *gameObject; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    // The scene object's name.
+    const std::string& Name() const;
+    // The registered class name ("LevelManager"); the C++ name when the class is not registered.
+    std::string TypeName() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject = nullptr; // the owner; set before any callback runs
+};
+
+class Behaviour : public Component {
+public:
+    bool Enabled() const { return enabled; }
+    // Enabling or disabling calls OnEnable / OnDisable at once when the object is active.
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const;
+
+    // Starts a routine on this behaviour: it runs synchronously up to its first wait, inside this
+    // call. It stops when the behaviour is destroyed or its object deactivated (not when the
+    // behaviour is only disabled). Starting on an inactive object logs an error and does nothing.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle routine);
+    void StopAllRoutines();
+
+    // Calls `call` once the game time has advanced by `seconds`, after routines resume. Cancelled
+    // when the behaviour is destroyed.
+    void Invoke(std::function<void()> call, float seconds);
+    void CancelInvokes();
+    bool IsInvoking() const;
+
+    // Order among behaviours for every per-frame pass: lower first, then creation order.
+    virtual int ExecutionOrder() const { return 0; }
+
+    // Called once when the object is created (scene load, instantiation) or first activated,
+    // before any OnEnable of its batch; fields set in the data are already in place, but other
+    // components of the batch may not have run their own Awake yet. Runs even when disabled.
+    virtual void Awake() {}
+    // Called when the behaviour becomes enabled and active; for a new batch, after every Awake.
+    virtual void OnEnable() {}
+    // Called once, just before the first Update, only while enabled. Every object of the same
+    // scene has run Awake and OnEnable by then.
+    virtual void Start() {}
+    // Called at every fixed step (0.02 s of game time), before the physics step.
+    virtual void FixedUpdate() {}
+    // Called once per frame after the fixed steps.
+    virtual void Update() {}
+    // Called once per frame after routines, delayed calls and animators.
+    virtual void LateUpdate() {}
+    // Called when the behaviour is disabled, its object deactivated, or just before OnDestroy.
+    virtual void OnDisable() {}
+    // Called when the behaviour or its object is destroyed (also when its scene unloads), after
+    // OnDisable. Handles to it still resolve during this call.
+    virtual void OnDestroy() {}
+    // Called with true when the application goes to the background, false when it returns.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    // Called once when the application quits, before anything is destroyed.
+    virtual void OnApplicationQuit() {}
+
+    // Contact callbacks, after the physics step. Disabled behaviours receive trigger callbacks too.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerStay(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+    virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
+    virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    bool enabled = true;
+    bool awakened = false;
+    bool enableCalled = false; // OnEnable ran and OnDisable has not yet
+    bool started = false;
+    bool destroying = false;
+    uint64_t creationOrder = 0;
+};
+
+} // namespace Engine
+
+#include "engine/object/GameObject.h"
+
+namespace Engine {
+template <class T> T* Component::GetComponent() const { return gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject->GetComponentInParent<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject->GetComponentInChildren<T>(includeInactive);
+}
+} // namespace Engine

@@ -1,0 +1,67 @@
+#include "engine/object/GameObject.h"
+
+#include "engine/object/Component.h"
+#include "engine/object/Transform.h"
+#include "engine/world/World.h"
+
+namespace Engine {
+
+GameObject::GameObject(World& world, std::string name) : world(&world), name(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (const Transform* t = transform ? transform->Parent() : nullptr; t; t = t->Parent())
+        path = t->GetGameObject().Name() + "/" + path;
+    return path;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* go = this; go; go = go->ParentObject())
+        if (!go->activeSelf)
+            return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf == value || IsDestroyed())
+        return;
+    if (!value) {
+        std::vector<GameObject*> batch;
+        if (ActiveInHierarchy())
+            batch = World::CollectActive(*this);
+        activeSelf = false;
+        world->RunDeactivation(batch);
+    } else {
+        activeSelf = true;
+        if (ActiveInHierarchy() && !world->building)
+            world->Activate({this});
+    }
+}
+
+Scene& GameObject::GetScene() const {
+    const GameObject* root = this;
+    while (GameObject* p = root->ParentObject())
+        root = p;
+    return *root->scene;
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    component->gameObject = this;
+    components.push_back(std::move(component));
+    world->OnComponentAttached(*this, ref);
+    return ref;
+}
+
+GameObject* GameObject::ParentObject() const {
+    Transform* p = transform ? transform->Parent() : nullptr;
+    return p ? &p->GetGameObject() : nullptr;
+}
+
+size_t GameObject::ChildObjectCount() const { return transform ? transform->ChildCount() : 0; }
+
+GameObject& GameObject::ChildObject(size_t index) const { return transform->GetChild(index).GetGameObject(); }
+
+} // namespace Engine

@@ -1,0 +1,106 @@
+#include "engine/object/Object.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+struct Slot {
+    Object* Target = nullptr;
+    uint32_t Generation = 1;
+};
+
+struct Registry {
+    std::vector<Slot> Slots{Slot{}}; // slot 0 is never used, so a zero id is always empty
+    std::vector<uint32_t> Free;
+    size_t Live = 0;
+};
+
+Registry& Objects() {
+    static Registry registry;
+    return registry;
+}
+
+} // namespace
+
+Object::Object() {
+    Registry& r = Objects();
+    uint32_t index;
+    if (!r.Free.empty()) {
+        index = r.Free.back();
+        r.Free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(r.Slots.size());
+        r.Slots.push_back({});
+    }
+    r.Slots[index].Target = this;
+    id = {index, r.Slots[index].Generation};
+    ++r.Live;
+}
+
+Object::~Object() { ReleaseIdentity(); }
+
+void Object::ReleaseIdentity() {
+    if (!id.IsSet())
+        return;
+    Registry& r = Objects();
+    Slot& slot = r.Slots[id.Index];
+    slot.Target = nullptr;
+    if (++slot.Generation == 0)
+        slot.Generation = 1;
+    r.Free.push_back(id.Index);
+    --r.Live;
+    id = {};
+}
+
+Object* Object::Find(ObjectId id) {
+    if (!id.IsSet())
+        return nullptr;
+    Registry& r = Objects();
+    if (id.Index >= r.Slots.size())
+        return nullptr;
+    const Slot& slot = r.Slots[id.Index];
+    return slot.Generation == id.Generation ? slot.Target : nullptr;
+}
+
+size_t Object::LiveCount() { return Objects().Live; }
+
+NullReferenceError::NullReferenceError(std::string_view typeName)
+    : std::runtime_error("Null reference: the " + std::string(typeName) +
+                         " is not set or has been destroyed") {}
+
+std::string FullTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string ShortTypeName(const std::type_info& type) {
+    // Drop every namespace qualification, also inside template arguments:
+    // "Tovarin::Core::ActorObserver<Tovarin::Quellbrand::BossMain>" -> "ActorObserver<BossMain>".
+    std::string full = FullTypeName(type);
+    std::string out;
+    std::string word;
+    for (size_t i = 0; i < full.size(); ++i) {
+        char c = full[i];
+        if (c == ':' && i + 1 < full.size() && full[i + 1] == ':') {
+            word.clear();
+            ++i;
+        } else if (c == '<' || c == '>' || c == ',' || c == ' ' || c == '*' || c == '&') {
+            out += word;
+            out += c;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    out += word;
+    return out;
+}
+
+} // namespace Engine

@@ -1,0 +1,82 @@
+// Placement of a scene object and the scene hierarchy: local position, rotation and scale relative
+// to the parent, world placement derived from the chain of parents. Every object has exactly one,
+// as its first component. World values are computed on demand, not cached.
+#pragma once
+
+#include "engine/math/Types.h"
+#include "engine/object/Component.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    Vector3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vector3 value) { localPosition = value; }
+    Quaternion LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quaternion value) { localRotation = value; }
+    Vector3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 value) { localScale = value; }
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(Vector3 degrees);
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 value);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion value);
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(Vector3 degrees);
+    // The product of the scales up the chain (exact only without skew).
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+
+    Vector3 Forward() const;
+    Vector3 Right() const;
+    Vector3 Up() const;
+    // Turns the object so that its forward is `direction` (LookRotation with +Y up).
+    void SetForward(Vector3 direction);
+
+    void Translate(Vector3 offset, Space space = Space::Self);
+    // Turns by Euler angles: in local space localRotation = localRotation * Euler(eulers).
+    void Rotate(Vector3 eulers, Space space = Space::Self);
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3(0, 1, 0));
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 localPoint) const;
+    Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+    Vector3 TransformDirection(Vector3 localDirection) const;
+    Vector3 InverseTransformDirection(Vector3 worldDirection) const;
+    Vector3 TransformVector(Vector3 localVector) const;
+    Vector3 InverseTransformVector(Vector3 worldVector) const;
+
+    Transform* Parent() const { return parent; }
+    Transform& Root();
+    // Moves the object under `newParent` (null: the scene root). With worldPositionStays the
+    // world placement is kept, otherwise the local values are.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    size_t ChildCount() const { return children.size(); }
+    Transform& GetChild(size_t index) const { return *children.at(index); }
+    const std::vector<Transform*>& Children() const { return children; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    // The descendant at a slash-separated path of names ("Arm/Hand"), or null.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    Vector3 localPosition{0.0f};
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1.0f};
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+};
+
+} // namespace Engine

@@ -1,0 +1,242 @@
+#include "engine/routine/RoutineScheduler.h"
+
+#include "engine/log/Log.h"
+#include "engine/object/Component.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+// Game time is a sum of frame deltas; a wait that lands on a frame boundary must not slip a frame
+// because of rounding.
+constexpr double TimeTolerance = 1e-9;
+} // namespace
+
+using CoroHandle = Coro::coroutine_handle<Routine::promise_type>;
+
+struct RoutineScheduler::Entry {
+    uint64_t Id = 0;
+    Handle<Behaviour> Owner;
+    CoroHandle Coroutine;
+    int64_t WaitFrame = 0; // the frame in which the current wait began
+    bool Running = false;
+    bool Stopped = false;
+    bool Ended = false;
+};
+
+struct RoutineScheduler::Call {
+    Handle<Behaviour> Owner;
+    double Due = 0;
+    uint64_t Seq = 0;
+    std::function<void()> Action;
+    bool Cancelled = false;
+};
+
+RoutineScheduler::RoutineScheduler(const Clock& clock) : clock(clock) {}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : entries)
+        if (e->Coroutine)
+            e->Coroutine.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+    if (!routine.IsValid())
+        return {};
+    auto entry = std::make_unique<Entry>();
+    entry->Id = nextId++;
+    entry->Owner = &owner;
+    entry->Coroutine = routine.Release();
+    entry->Coroutine.promise().Scheduler = this;
+    Entry& e = *entry;
+    entries.push_back(std::move(entry));
+    RoutineHandle handle{e.Id};
+    Resume(e);
+    return handle;
+}
+
+void RoutineScheduler::Resume(Entry& e) {
+    e.Running = true;
+    e.Coroutine.promise().Kind = WaitKind::None;
+    e.Coroutine.resume();
+    e.Running = false;
+    e.WaitFrame = clock.FrameCount;
+    auto& promise = e.Coroutine.promise();
+    if (promise.Failure) {
+        std::exception_ptr failure = promise.Failure;
+        promise.Failure = nullptr;
+        Finish(e);
+        if (report)
+            report(e.Owner.Get(), "routine", failure);
+        return;
+    }
+    if (e.Coroutine.done() || e.Stopped)
+        Finish(e);
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+    if (e.Ended)
+        return;
+    e.Ended = true;
+    e.Stopped = true;
+    dirty = true;
+    // A routine that is on the call stack is destroyed once it suspends (see Resume).
+    if (!e.Running && e.Coroutine) {
+        CoroHandle h = e.Coroutine;
+        e.Coroutine = {};
+        h.destroy();
+    }
+}
+
+void RoutineScheduler::Stop(RoutineHandle routine) {
+    if (!routine.IsSet())
+        return;
+    for (auto& e : entries)
+        if (e->Id == routine.Id) {
+            e->Stopped = true;
+            if (!e->Running)
+                Finish(*e);
+            return;
+        }
+}
+
+void RoutineScheduler::StopAll(const Behaviour& owner) {
+    for (auto& e : entries)
+        if (!e->Ended && e->Owner.Id() == owner.Id()) {
+            e->Stopped = true;
+            if (!e->Running)
+                Finish(*e);
+        }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle routine) const {
+    for (auto& e : entries)
+        if (e->Id == routine.Id)
+            return !e->Ended;
+    return false;
+}
+
+size_t RoutineScheduler::RunningCount() const {
+    size_t n = 0;
+    for (auto& e : entries)
+        n += e->Ended ? 0 : 1;
+    return n;
+}
+
+bool RoutineScheduler::IsReady(const Entry& e) const {
+    if (e.Ended || e.Stopped || e.Running || e.WaitFrame >= clock.FrameCount)
+        return false;
+    const auto& p = e.Coroutine.promise();
+    switch (p.Kind) {
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return clock.Now + TimeTolerance >= p.WakeTime;
+    case WaitKind::Until: return !p.Condition || p.Condition();
+    case WaitKind::Routine: return !IsRunning(RoutineHandle{p.Awaited});
+    case WaitKind::None:
+    case WaitKind::EndOfFrame: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::ResumeFramePass() {
+    // Routines started while the pass runs are appended and wait for the next pass.
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = *entries[i];
+        if (e.Ended)
+            continue;
+        if (!e.Owner) {
+            Finish(e);
+            continue;
+        }
+        if (IsReady(e))
+            Resume(e);
+    }
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFramePass() {
+    std::vector<uint64_t> waiting;
+    for (auto& e : entries)
+        if (!e->Ended && !e->Running && e->Coroutine.promise().Kind == WaitKind::EndOfFrame)
+            waiting.push_back(e->Id);
+    // Index by id: resuming one routine may start others (appended) or stop any of them.
+    for (uint64_t id : waiting) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = *entries[i];
+            if (e.Id != id)
+                continue;
+            if (!e.Ended && !e.Running) {
+                if (e.Owner)
+                    Resume(e);
+                else
+                    Finish(e);
+            }
+            break;
+        }
+    }
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (!dirty)
+        return;
+    bool anyRunning = false;
+    for (auto& e : entries)
+        anyRunning |= e->Running;
+    if (anyRunning)
+        return; // a pass started from inside a routine; tidy up later
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](auto& e) { return e->Ended; }), entries.end());
+    dirty = false;
+}
+
+void RoutineScheduler::Invoke(Behaviour& owner, std::function<void()> call, float seconds) {
+    calls.push_back(Call{Handle<Behaviour>(&owner), clock.Now + std::max(0.0f, seconds), nextCallSeq++, std::move(call)});
+}
+
+void RoutineScheduler::CancelInvokes(const Behaviour& owner) {
+    for (auto* list : {&calls, &dueCalls})
+        for (auto& c : *list)
+            if (c.Owner.Id() == owner.Id())
+                c.Cancelled = true;
+}
+
+bool RoutineScheduler::IsInvoking(const Behaviour& owner) const {
+    for (auto& c : calls)
+        if (!c.Cancelled && c.Owner.Id() == owner.Id())
+            return true;
+    return false;
+}
+
+void RoutineScheduler::RunDueCalls() {
+    // Calls made by calls wait for the next frame, so pick the due set first.
+    std::vector<Call>& due = dueCalls;
+    due.clear();
+    for (auto& c : calls)
+        if (!c.Cancelled && clock.Now + TimeTolerance >= c.Due) {
+            due.push_back(std::move(c));
+            c.Cancelled = true; // taken: erased from the waiting list below
+        }
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const Call& c) { return c.Cancelled; }), calls.end());
+    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+        return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq;
+    });
+    for (size_t i = 0; i < due.size(); ++i) {
+        Call& c = due[i];
+        Behaviour* owner = c.Owner.Get();
+        if (!owner || owner->GetGameObject().IsDestroying())
+            continue;
+        if (c.Cancelled) // by an earlier call of this pass
+            continue;
+        try {
+            c.Action();
+        } catch (...) {
+            if (report)
+                report(owner, "delayed call", std::current_exception());
+        }
+    }
+    due.clear();
+}
+
+} // namespace Engine

@@ -1,0 +1,667 @@
+#include "engine/world/World.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ObjectTreeAsset.h"
+#include "engine/log/Log.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+World* current = nullptr;
+// Two fixed steps whose times differ by rounding only must not both run in one frame.
+constexpr double StepTolerance = 1e-9;
+
+std::string Describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+} // namespace
+
+World::World() : routines(clock) {
+    current = this;
+    auto kept = std::make_unique<Scene>();
+    kept->Name = "DontDestroyOnLoad";
+    kept->Id = 0;
+    kept->IsKeptScene = true;
+    scenes.push_back(std::move(kept));
+    routines.SetFailureReporter([this](Behaviour* owner, std::string_view what, std::exception_ptr failure) {
+        ReportFailure(owner, what, failure);
+    });
+}
+
+World::~World() {
+    // Tearing down destroys every object with its callbacks, like an unload of everything.
+    tearingDown = true;
+    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
+        std::vector<GameObject*> roots = (*it)->Roots;
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+            if (!(*r)->IsDestroyed())
+                DestroyNow(**r);
+    }
+    CollectGarbage();
+    objects.clear();
+    if (current == this)
+        current = nullptr;
+}
+
+World* World::Current() { return current; }
+
+void World::SetStorage(KeyValueStore* store) { storage = store; }
+
+KeyValueStore& World::Storage() {
+    if (storage)
+        return *storage;
+    if (!ownStorage)
+        ownStorage = std::make_unique<KeyValueStore>(KeyValueStore::InMemory());
+    return *ownStorage;
+}
+
+void World::RemoveSystem(WorldSystem* system) {
+    systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
+}
+
+// ---- Objects
+
+GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, bool active) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& go = *owned;
+    go.activeSelf = active;
+    objects.push_back(std::move(owned));
+    building++; // the transform needs no callbacks
+    go.transform = &static_cast<Transform&>(go.AttachComponent(std::unique_ptr<Component>(new Transform())));
+    building--;
+    if (parent) {
+        go.transform->parent = parent;
+        parent->children.push_back(go.transform);
+    } else {
+        Scene& s = scene ? *scene : ActiveScene();
+        go.scene = &s;
+        s.Roots.push_back(&go);
+    }
+    return go;
+}
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), nullptr, parent, true);
+}
+
+GameObject& World::CreateGameObject(std::string name, Scene& scene) {
+    return NewObject(std::move(name), &scene, nullptr, true);
+}
+
+void World::OnComponentAttached(GameObject& go, Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (!b)
+        return;
+    b->creationOrder = nextCreationOrder++;
+    newBehaviours.push_back(b);
+    if (building || !go.ActiveInHierarchy())
+        return;
+    b->awakened = true;
+    Guard(*b, "Awake", [b] { b->Awake(); });
+    if (b->enabled && !b->enableCalled && !b->destroying && !b->IsDestroyed() && go.ActiveInHierarchy()) {
+        b->enableCalled = true;
+        Guard(*b, "OnEnable", [b] { b->OnEnable(); });
+    }
+}
+
+std::vector<GameObject*> World::CollectActive(GameObject& root) {
+    std::vector<GameObject*> out;
+    std::vector<GameObject*> stack{&root};
+    if (!root.ActiveInHierarchy())
+        return out;
+    // Pre-order walk; inactive subtrees are skipped whole.
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (go->IsDestroyed() || !go->activeSelf)
+            continue;
+        out.push_back(go);
+        for (size_t i = go->ChildObjectCount(); i-- > 0;)
+            stack.push_back(&go->ChildObject(i));
+    }
+    return out;
+}
+
+void World::Activate(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> batch;
+    for (GameObject* r : roots) {
+        auto part = CollectActive(*r);
+        batch.insert(batch.end(), part.begin(), part.end());
+    }
+    // Callbacks may add components or destroy objects: walk by index and re-check every entry.
+    for (GameObject* go : batch) {
+        for (size_t i = 0; i < go->components.size(); ++i) {
+            if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
+                break;
+            auto* b = dynamic_cast<Behaviour*>(go->components[i].get());
+            if (!b || b->awakened || b->IsDestroyed() || b->destroying)
+                continue;
+            b->awakened = true;
+            Guard(*b, "Awake", [b] { b->Awake(); });
+        }
+    }
+    for (GameObject* go : batch) {
+        for (size_t i = 0; i < go->components.size(); ++i) {
+            if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
+                break;
+            auto* b = dynamic_cast<Behaviour*>(go->components[i].get());
+            if (!b || !b->awakened || !b->enabled || b->enableCalled || b->IsDestroyed() || b->destroying)
+                continue;
+            b->enableCalled = true;
+            Guard(*b, "OnEnable", [b] { b->OnEnable(); });
+        }
+    }
+}
+
+void World::RunDeactivation(const std::vector<GameObject*>& batch) {
+    for (GameObject* go : batch) {
+        for (size_t i = 0; i < go->components.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go->components[i].get());
+            if (!b || b->IsDestroyed())
+                continue;
+            routines.StopAll(*b);
+            if (b->enableCalled) {
+                b->enableCalled = false;
+                Guard(*b, "OnDisable", [b] { b->OnDisable(); });
+            }
+        }
+    }
+}
+
+void World::EnableBehaviour(Behaviour& b) {
+    b.enabled = true;
+    if (b.awakened && !b.enableCalled && !b.destroying && b.GetGameObject().ActiveInHierarchy()) {
+        b.enableCalled = true;
+        Guard(b, "OnEnable", [&b] { b.OnEnable(); });
+    }
+}
+
+void World::DisableBehaviour(Behaviour& b) {
+    b.enabled = false;
+    if (b.enableCalled) {
+        b.enableCalled = false;
+        Guard(b, "OnDisable", [&b] { b.OnDisable(); });
+    }
+}
+
+GameObject* World::Instantiate(const ObjectTreeAsset* objectTemplate, Transform* parent) {
+    if (!objectTemplate) {
+        Log::Error("Instantiate: the object template is missing");
+        return nullptr;
+    }
+    building++;
+    std::vector<GameObject*> roots = objectTemplate->Build(*this, parent ? nullptr : &ActiveScene(), parent);
+    building--;
+    if (roots.empty())
+        return nullptr;
+    Activate(roots);
+    return roots.front()->IsDestroyed() ? nullptr : roots.front();
+}
+
+GameObject* World::Instantiate(const ObjectTreeAsset* objectTemplate, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    if (!objectTemplate) {
+        Log::Error("Instantiate: the object template is missing");
+        return nullptr;
+    }
+    building++;
+    std::vector<GameObject*> roots = objectTemplate->Build(*this, parent ? nullptr : &ActiveScene(), parent);
+    building--;
+    if (roots.empty())
+        return nullptr;
+    roots.front()->GetTransform().SetPositionAndRotation(position, rotation);
+    Activate(roots);
+    return roots.front()->IsDestroyed() ? nullptr : roots.front();
+}
+
+// ---- Destruction
+
+void World::Destroy(GameObject& object) {
+    if (object.IsDestroyed() || object.destroying || object.destroyQueued)
+        return;
+    object.destroyQueued = true;
+    destroyQueue.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.IsDestroyed())
+        return;
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::Error("Destroying the transform of '" + component.GetGameObject().Path() +
+                   "' is not allowed; destroy the object instead");
+        return;
+    }
+    destroyComponentQueue.push_back(&component);
+}
+
+void World::DestroyImmediate(GameObject& object) { DestroyNow(object); }
+
+void World::DestroyImmediate(Component& component) {
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::Error("Destroying the transform of '" + component.GetGameObject().Path() +
+                   "' is not allowed; destroy the object instead");
+        return;
+    }
+    DestroyComponentNow(component);
+}
+
+void World::DetachFromParentOrScene(GameObject& go) {
+    Transform& t = go.GetTransform();
+    if (t.parent) {
+        auto& siblings = t.parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+        t.parent = nullptr;
+    } else if (go.scene) {
+        auto& roots = go.scene->Roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+        go.scene = nullptr;
+    }
+}
+
+void World::DestroyNow(GameObject& root) {
+    if (root.IsDestroyed() || root.destroying)
+        return;
+    // Every object of the tree, parents before children.
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (go->IsDestroyed() || go->destroying)
+            continue;
+        tree.push_back(go);
+        go->destroying = true;
+        for (size_t i = go->ChildObjectCount(); i-- > 0;)
+            stack.push_back(&go->ChildObject(i));
+    }
+    auto behavioursOf = [](GameObject* go) {
+        std::vector<Behaviour*> list;
+        for (auto& c : go->components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed())
+                list.push_back(b);
+        return list;
+    };
+    for (GameObject* go : tree)
+        for (Behaviour* b : behavioursOf(go)) {
+            b->destroying = true;
+            routines.StopAll(*b);
+            routines.CancelInvokes(*b);
+        }
+    for (GameObject* go : tree)
+        for (Behaviour* b : behavioursOf(go))
+            if (b->enableCalled) {
+                b->enableCalled = false;
+                Guard(*b, "OnDisable", [b] { b->OnDisable(); });
+            }
+    for (GameObject* go : tree)
+        for (Behaviour* b : behavioursOf(go))
+            if (b->awakened)
+                Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
+
+    DetachFromParentOrScene(root);
+    for (GameObject* go : tree) {
+        for (auto& c : go->components)
+            c->ReleaseIdentity();
+        go->ReleaseIdentity();
+        auto it = std::find_if(objects.begin(), objects.end(), [go](auto& p) { return p.get() == go; });
+        if (it != objects.end()) {
+            graveyard.push_back(std::move(*it));
+            *it = std::move(objects.back());
+            objects.pop_back();
+        }
+    }
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.IsDestroyed())
+        return;
+    GameObject& go = component.GetGameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->destroying)
+            return;
+        b->destroying = true;
+        routines.StopAll(*b);
+        routines.CancelInvokes(*b);
+        if (b->enableCalled) {
+            b->enableCalled = false;
+            Guard(*b, "OnDisable", [b] { b->OnDisable(); });
+        }
+        if (b->awakened)
+            Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    }
+    component.ReleaseIdentity();
+    auto it = std::find_if(go.components.begin(), go.components.end(),
+                           [&component](auto& p) { return p.get() == &component; });
+    if (it != go.components.end()) {
+        graveyard.push_back(std::move(*it));
+        go.components.erase(it);
+    }
+}
+
+void World::FlushDestroyQueue() {
+    // Destruction callbacks may queue more destruction; keep going until nothing is left.
+    while (!destroyQueue.empty() || !destroyComponentQueue.empty()) {
+        auto components = std::move(destroyComponentQueue);
+        destroyComponentQueue.clear();
+        for (auto& h : components)
+            if (Component* c = h.Get())
+                DestroyComponentNow(*c);
+        auto queued = std::move(destroyQueue);
+        destroyQueue.clear();
+        for (auto& h : queued)
+            if (GameObject* go = h.Get())
+                DestroyNow(*go);
+    }
+}
+
+void World::CollectGarbage() {
+    if (graveyard.empty())
+        return;
+    auto gone = [](Behaviour* b) { return b->IsDestroyed(); };
+    behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(), gone), behaviours.end());
+    newBehaviours.erase(std::remove_if(newBehaviours.begin(), newBehaviours.end(), gone), newBehaviours.end());
+    startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), gone), startQueue.end());
+    graveyard.clear();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (GameObject* p = root->ParentObject())
+        root = p;
+    Scene* kept = scenes.front().get();
+    if (root->scene == kept)
+        return;
+    DetachFromParentOrScene(*root);
+    root->scene = kept;
+    kept->Roots.push_back(root);
+}
+
+// ---- Scenes
+
+Scene& World::NewScene(std::string name) {
+    auto s = std::make_unique<Scene>();
+    s->Name = std::move(name);
+    s->Id = nextSceneId++;
+    scenes.push_back(std::move(s));
+    return *scenes.back();
+}
+
+Scene& World::ActiveScene() {
+    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it)
+        if (!(*it)->IsKeptScene)
+            return **it;
+    return NewScene("Untitled");
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes)
+        out.push_back(s.get());
+    return out;
+}
+
+bool World::LoadScene(std::string_view name) {
+    if (!assets || !assets->FindScene(name)) {
+        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no such scene in " +
+                   (assets ? assets->Root().string() + "/scenes" : std::string("the assets")));
+        return false;
+    }
+    pendingScene = std::string(name);
+    return true;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+    if (!LoadScene(name))
+        return false;
+    std::string n = *pendingScene;
+    pendingScene.reset();
+    CompleteSceneLoad(n);
+    return true;
+}
+
+void World::UnloadScenes() {
+    for (size_t i = scenes.size(); i-- > 1;) {
+        std::vector<GameObject*> roots = scenes[i]->Roots;
+        for (GameObject* r : roots)
+            if (!r->IsDestroyed())
+                DestroyNow(*r);
+    }
+    // Objects that callbacks created while their scene was being unloaded go with it.
+    for (size_t i = scenes.size(); i-- > 1;)
+        for (GameObject* r : std::vector<GameObject*>(scenes[i]->Roots))
+            DestroyNow(*r);
+    scenes.erase(scenes.begin() + 1, scenes.end());
+}
+
+void World::CompleteSceneLoad(const std::string& name) {
+    const ObjectTreeAsset* asset = assets ? assets->FindScene(name) : nullptr;
+    UnloadScenes();
+    Scene& scene = NewScene(name);
+    if (!asset)
+        return;
+    building++;
+    std::vector<GameObject*> roots = asset->Build(*this, &scene, nullptr);
+    building--;
+    Activate(roots);
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    std::vector<Transform*> all;
+    FindObjectsOfType(all);
+    for (Transform* t : all)
+        if (t->GetGameObject().Tag() == tag)
+            return &t->GetGameObject();
+    return nullptr;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        size_t slash = nameOrPath.find('/');
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        for (Scene* s : LoadedScenes())
+            for (GameObject* r : s->Roots)
+                if (r->Name() == rootName && r->ActiveInHierarchy())
+                    if (Transform* t = r->GetTransform().Find(nameOrPath.substr(slash + 1)))
+                        if (t->GetGameObject().ActiveInHierarchy())
+                            return &t->GetGameObject();
+        return nullptr;
+    }
+    std::vector<Transform*> all;
+    FindObjectsOfType(all);
+    for (Transform* t : all)
+        if (t->GetGameObject().Name() == nameOrPath)
+            return &t->GetGameObject();
+    return nullptr;
+}
+
+// ---- The frame
+
+template <class F> void World::Guard(Behaviour& b, std::string_view callback, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        ReportFailure(&b, callback, std::current_exception());
+    }
+}
+
+void World::ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure) {
+    std::string where = "(destroyed object)";
+    std::string type = "?";
+    if (component && !component->IsDestroyed()) {
+        where = component->GetGameObject().Path();
+        type = component->TypeName();
+    } else if (component) {
+        type = component->TypeName();
+    }
+    Log::Error("Exception in " + type + "." + std::string(callback) + " on '" + where + "': " + Describe(failure));
+}
+
+void World::MergeNewBehaviours() {
+    if (newBehaviours.empty())
+        return;
+    auto before = [](const Behaviour* a, const Behaviour* b) {
+        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+        return oa != ob ? oa < ob : a->creationOrder < b->creationOrder;
+    };
+    for (Behaviour* b : newBehaviours) {
+        if (b->IsDestroyed())
+            continue;
+        behaviours.insert(std::upper_bound(behaviours.begin(), behaviours.end(), b, before), b);
+        startQueue.push_back(b);
+    }
+    newBehaviours.clear();
+}
+
+void World::RunStarts() {
+    // Start may create objects; they start in this same pass, after the ones already waiting.
+    for (int round = 0; round < 64; ++round) {
+        MergeNewBehaviours();
+        std::vector<Behaviour*> waiting = std::move(startQueue);
+        startQueue.clear();
+        bool ranAny = false;
+        for (Behaviour* b : waiting) {
+            if (b->IsDestroyed() || b->started)
+                continue;
+            if (!b->awakened || !b->IsActiveAndEnabled()) {
+                startQueue.push_back(b);
+                continue;
+            }
+            b->started = true;
+            ranAny = true;
+            Guard(*b, "Start", [b] { b->Start(); });
+        }
+        if (newBehaviours.empty() || !ranAny)
+            break;
+    }
+}
+
+template <class F> void World::ForEachBehaviour(F&& f) {
+    // Callbacks may create (appended elsewhere) or destroy (flagged, kept until the end of the
+    // frame) behaviours, so the list is walked by index over its size at the start of the pass.
+    const size_t count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b->IsDestroyed() || b->destroying || !b->started || !b->IsActiveAndEnabled())
+            continue;
+        f(*b);
+    }
+}
+
+void World::Step(float deltaTime) {
+    float dt = std::clamp(deltaTime, 0.0f, clock.MaximumDeltaTime);
+    clock.FrameCount++;
+    clock.Now = nextFrameTime;
+    clock.DeltaTime = dt;
+    nextFrameTime += dt;
+
+    input.BeginFrame();
+    if (inputSource)
+        inputSource->Poll(clock.FrameCount, input);
+
+    if (pendingScene) {
+        std::string name = *pendingScene;
+        pendingScene.reset();
+        CompleteSceneLoad(name);
+    }
+
+    RunStarts();
+
+    while (nextFixedTime <= clock.Now + StepTolerance) {
+        clock.FixedTime = nextFixedTime;
+        clock.InFixedStep = true;
+        ForEachBehaviour([this](Behaviour& b) { Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
+        for (WorldSystem* s : std::vector<WorldSystem*>(systems))
+            s->FixedStep(*this, clock.FixedDeltaTime);
+        clock.InFixedStep = false;
+        nextFixedTime += clock.FixedDeltaTime;
+    }
+
+    ForEachBehaviour([this](Behaviour& b) { Guard(b, "Update", [&b] { b.Update(); }); });
+
+    routines.ResumeFramePass();
+    routines.RunDueCalls();
+
+    for (WorldSystem* s : std::vector<WorldSystem*>(systems))
+        s->Animate(*this, dt);
+
+    ForEachBehaviour([this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
+
+    for (WorldSystem* s : std::vector<WorldSystem*>(systems))
+        s->Render(*this);
+
+    routines.ResumeEndOfFramePass();
+
+    FlushDestroyQueue();
+    CollectGarbage();
+}
+
+void World::SendApplicationPause(bool paused) {
+    MergeNewBehaviours();
+    std::vector<Handle<Behaviour>> all(behaviours.begin(), behaviours.end());
+    for (auto& h : all)
+        if (Behaviour* b = h.Get(); b && b->awakened && !b->destroying)
+            Guard(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+}
+
+void World::SendApplicationQuit() {
+    if (quitSent)
+        return;
+    quitSent = true;
+    MergeNewBehaviours();
+    std::vector<Handle<Behaviour>> all(behaviours.begin(), behaviours.end());
+    for (auto& h : all)
+        if (Behaviour* b = h.Get(); b && b->awakened && !b->destroying)
+            Guard(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+}
+
+void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
+    if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
+        return;
+    std::vector<Handle<Behaviour>> targets;
+    for (auto& c : receiver.components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
+            targets.push_back(b);
+    Handle<Collider> otherHandle(&other);
+    for (auto& h : targets) {
+        Behaviour* b = h.Get();
+        if (!b || !otherHandle)
+            continue;
+        switch (phase) {
+        case Contact::Enter: Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); }); break;
+        case Contact::Stay: Guard(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); }); break;
+        case Contact::Exit: Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); }); break;
+        }
+    }
+}
+
+void World::SendCollision(Contact phase, GameObject& receiver, const Collision& collision) {
+    if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
+        return;
+    std::vector<Handle<Behaviour>> targets;
+    for (auto& c : receiver.components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying && b->Enabled())
+            targets.push_back(b);
+    for (auto& h : targets) {
+        Behaviour* b = h.Get();
+        if (!b)
+            continue;
+        switch (phase) {
+        case Contact::Enter: Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); }); break;
+        case Contact::Stay: Guard(*b, "OnCollisionStay", [&] { b->OnCollisionStay(collision); }); break;
+        case Contact::Exit: Guard(*b, "OnCollisionExit", [&] { b->OnCollisionExit(collision); }); break;
+        }
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,232 @@
+// The world runs the game: it owns the scenes and their objects, dispatches every lifecycle and
+// frame callback in the engine's fixed order, runs routines and delayed calls, destroys objects at
+// the end of the frame and loads scenes by name. One world is current at a time; game code reaches
+// it through the component it runs in or through World::Current().
+//
+// One frame (Step): input is polled; a requested scene load completes; Start runs for behaviours
+// that became enabled; the fixed steps that are due run (FixedUpdate, then the systems' physics
+// step and its contact callbacks); Update; routines waiting a frame or seconds resume, then due
+// delayed calls run; the systems animate; LateUpdate; the systems render; routines waiting for the
+// end of the frame resume; destroyed objects are removed.
+#pragma once
+
+#include "engine/assets/ObjectTreeAsset.h"
+#include "engine/input/Input.h"
+#include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/time/Time.h"
+#include "engine/world/Scene.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class AssetDatabase;
+class ObjectTreeAsset;
+class KeyValueStore;
+template <class T> class TemplateRef;
+
+// A part of the engine that takes its turn in the frame (physics, animation, rendering).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    // After FixedUpdate, once per fixed step.
+    virtual void FixedStep(World& world, float fixedDeltaTime) { (void)world, (void)fixedDeltaTime; }
+    // After delayed calls, before LateUpdate.
+    virtual void Animate(World& world, float deltaTime) { (void)world, (void)deltaTime; }
+    // After LateUpdate.
+    virtual void Render(World& world) { (void)world; }
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world created last and still alive, or null.
+    static World* Current();
+
+    // ---- Services
+    const Clock& GetClock() const { return clock; }
+    void SetFixedDeltaTime(float seconds) { clock.FixedDeltaTime = seconds; }
+    RoutineScheduler& Routines() { return routines; }
+    const InputState& GetInput() const { return input; }
+    InputState& MutableInput() { return input; }
+    void SetInputSource(InputSource* source) { inputSource = source; }
+    // Where scenes, templates and settings come from; must outlive the world.
+    void SetAssets(AssetDatabase* database) { assets = database; }
+    AssetDatabase* Assets() const { return assets; }
+    // The persistent key/value store; an in-memory one unless set. Must outlive the world.
+    void SetStorage(KeyValueStore* store);
+    KeyValueStore& Storage();
+    void AddSystem(WorldSystem* system) { systems.push_back(system); }
+    void RemoveSystem(WorldSystem* system);
+
+    // ---- Objects
+    // A new active object in the active scene (or under `parent`); callbacks of components added
+    // later run inside AddComponent.
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    // A new active root object of the given scene.
+    GameObject& CreateGameObject(std::string name, Scene& scene);
+    // Builds a template's objects. Awake and OnEnable of the copies run inside this call. Null
+    // (and an error) when the template is missing.
+    GameObject* Instantiate(const ObjectTreeAsset* objectTemplate, Transform* parent = nullptr);
+    GameObject* Instantiate(const ObjectTreeAsset* objectTemplate, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    template <class T> T* Instantiate(const TemplateRef<T>& ref, Transform* parent = nullptr);
+    template <class T> T* Instantiate(const TemplateRef<T>& ref, Vector3 position, Quaternion rotation,
+                                      Transform* parent = nullptr);
+
+    // Deferred to the end of the frame; destroying twice does nothing.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // At once: the callbacks run and the objects are gone (handles read null) when this returns.
+    void DestroyImmediate(GameObject& object);
+    void DestroyImmediate(Component& component);
+    // Moves a root object (or the root of the given object) into the scene kept across loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // ---- Scenes
+    // Single mode: at the start of the next frame every object of the loaded scenes is destroyed
+    // except those kept across loads, then the scene's objects are created. False (and an error)
+    // when no such scene exists.
+    bool LoadScene(std::string_view name);
+    bool IsSceneLoadPending() const { return pendingScene.has_value(); }
+    // Loads at once (start-up, tools and tests): the same as a requested load completing.
+    bool LoadSceneNow(std::string_view name);
+    // The scene new objects go to: the scene loaded last.
+    Scene& ActiveScene();
+    // Loaded scenes in search order: the kept scene first, then the others in load order.
+    std::vector<Scene*> LoadedScenes() const;
+
+    // Components over the loaded scenes in scene-tree order (scenes in search order, roots in
+    // order, depth first). Without includeInactive only objects active in the hierarchy count.
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    // An active object by name, or by a path from a root ("Managers/States").
+    GameObject* Find(std::string_view nameOrPath) const;
+
+    // ---- The frame
+    // Runs one frame with the given delta (capped to the clock's maximum).
+    void Step(float deltaTime);
+    // Pause (true: to the background) and return (false) reach every awakened behaviour.
+    void SendApplicationPause(bool paused);
+    // Sent once; later calls do nothing.
+    void SendApplicationQuit();
+    bool HasQuit() const { return quitSent; }
+
+    // ---- Contacts (called by the physics system after its step)
+    enum class Contact { Enter, Stay, Exit };
+    void SendTrigger(Contact phase, GameObject& receiver, Collider& other);
+    void SendCollision(Contact phase, GameObject& receiver, const Collision& collision);
+
+    // Reports a failure raised by a callback: names the object, the component and the message.
+    void ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure);
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Transform;
+    friend class ObjectTreeAsset;
+
+    // Creation without callbacks (the scene builder activates the whole batch afterwards).
+    GameObject& NewObject(std::string name, Scene* scene, Transform* parent, bool active);
+    void OnComponentAttached(GameObject& object, Component& component);
+    // Awake for every component not yet awake, then OnEnable, for the active objects of the trees.
+    void Activate(const std::vector<GameObject*>& roots);
+    // The objects of the tree that are active in the hierarchy, in tree order.
+    static std::vector<GameObject*> CollectActive(GameObject& root);
+    // OnDisable and routine stops for objects that were active and no longer are.
+    void RunDeactivation(const std::vector<GameObject*>& batch);
+    void EnableBehaviour(Behaviour& b);
+    void DisableBehaviour(Behaviour& b);
+
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void FlushDestroyQueue();
+    void CollectGarbage();
+    void DetachFromParentOrScene(GameObject& object);
+
+    Scene& NewScene(std::string name);
+    void CompleteSceneLoad(const std::string& name);
+    void UnloadScenes();
+
+    void MergeNewBehaviours();
+    void RunStarts();
+    template <class F> void ForEachBehaviour(F&& f);
+    template <class F> void Guard(Behaviour& b, std::string_view callback, F&& f);
+
+    template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
+
+    Clock clock;
+    double nextFrameTime = 0;
+    double nextFixedTime = 0;
+    RoutineScheduler routines;
+    InputState input;
+    InputSource* inputSource = nullptr;
+    AssetDatabase* assets = nullptr;
+    KeyValueStore* storage = nullptr;
+    std::unique_ptr<KeyValueStore> ownStorage;
+    std::vector<WorldSystem*> systems;
+
+    std::vector<std::unique_ptr<Scene>> scenes; // [0] is the kept scene
+    int nextSceneId = 1;
+    std::optional<std::string> pendingScene;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<Object>> graveyard; // destroyed, freed at the end of the frame
+    std::vector<Handle<GameObject>> destroyQueue;
+    std::vector<Handle<Component>> destroyComponentQueue;
+
+    // Behaviours in update order (execution order, then creation order). Destroyed entries stay
+    // until the end of the frame so passes can run over the list while callbacks change it.
+    std::vector<Behaviour*> behaviours;
+    std::vector<Behaviour*> newBehaviours; // created since the last merge
+    std::vector<Behaviour*> startQueue;    // awaiting Start
+    uint64_t nextCreationOrder = 1;
+    int building = 0; // scene or template building in progress: callbacks wait for Activate
+    bool quitSent = false;
+    bool tearingDown = false;
+};
+
+template <class T> void World::Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive) {
+    if (go.IsDestroyed() || (!includeInactive && !go.ActiveSelf()))
+        return;
+    go.GetComponents(out);
+    for (size_t i = 0; i < go.ChildObjectCount(); ++i)
+        Collect(go.ChildObject(i), out, includeInactive);
+}
+
+template <class T> void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    for (Scene* s : LoadedScenes())
+        for (GameObject* root : s->Roots)
+            Collect(*root, out, includeInactive);
+}
+
+template <class T> T* World::FindObjectOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    FindObjectsOfType(found, includeInactive);
+    return found.empty() ? nullptr : found.front();
+}
+
+template <class T> T* World::Instantiate(const TemplateRef<T>& ref, Transform* parent) {
+    GameObject* go = Instantiate(ref.Asset(), parent);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T* World::Instantiate(const TemplateRef<T>& ref, Vector3 position, Quaternion rotation, Transform* parent) {
+    GameObject* go = Instantiate(ref.Asset(), position, rotation, parent);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+} // namespace Engine
