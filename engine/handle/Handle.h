@@ -34,8 +34,9 @@ public:
         throw NullReferenceError(ShortTypeName<T>());
     }
 
-    explicit operator bool() const { return Get() != nullptr; }
-    bool IsAlive() const { return Get() != nullptr; }
+    // Liveness needs only the identity, so it works where T is only declared.
+    explicit operator bool() const { return IsAlive(); }
+    bool IsAlive() const { return Object::Find(id) != nullptr; }
     // True when the handle was set to an object, alive or not.
     bool WasSet() const { return id.IsSet(); }
     ObjectId Id() const { return id; }
@@ -43,7 +44,7 @@ public:
 
     // Identity: the same target (alive or not). Compare with nullptr to ask whether it is there.
     bool operator==(const Handle& o) const { return id == o.id; }
-    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    bool operator==(std::nullptr_t) const { return !IsAlive(); }
     bool operator==(const T* p) const { return Get() == p; }
 
 private:

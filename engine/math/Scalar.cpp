@@ -103,7 +103,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * dt;
-    // A Pade-style fit of exp(-x), good to well under a percent for the steps a frame takes.
+    // A cheap rational fit of exp(-x), within a fraction of a percent for the steps a frame takes.
     float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float maxChange = maxSpeed * smoothTime;
     float change = Clamp(current - target, -maxChange, maxChange);

@@ -3,7 +3,6 @@
 // live in the functions of Math.h, not in these types.
 #pragma once
 
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,0 +1,12 @@
+#include "game/GameTypes.h"
+
+#include "core/CoreTypes.h"
+#include "engine/assets/Reflection.h"
+
+namespace Tovarin::Quellbrand {
+
+void RegisterGameTypes() {
+    Core::RegisterCoreTypes();
+}
+
+} // namespace Tovarin::Quellbrand
