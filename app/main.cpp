@@ -1,1 +1,38 @@
-int main() { return 0; }
+// quellbrand: the game's executable.
+#include "app/Application.h"
+#include "app/CommandLine.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Tovarin::Quellbrand::App;
+
+namespace {
+extern "C" void OnQuitSignal(int) { Application::RequestQuit(); }
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "quellbrand: %s\n", parsed.Error.c_str());
+        return 2;
+    }
+    if (parsed.Values.Help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.Values.Headless) {
+        std::fprintf(stderr, "quellbrand: this build has no desktop window yet; run it with --headless\n");
+        return 2;
+    }
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+
+    Application app(parsed.Values);
+    if (!app.Initialize())
+        return app.ExitCode();
+    return app.RunHeadless();
+}

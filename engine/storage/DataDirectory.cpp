@@ -8,8 +8,6 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* ApplicationFolder = "quellbrand";
-
 std::filesystem::path HomeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
         return home;
@@ -21,15 +19,15 @@ std::filesystem::path HomeDirectory() {
 
 } // namespace
 
-std::filesystem::path DefaultDataDirectory() {
+std::filesystem::path DefaultDataDirectory(std::string_view applicationFolder) {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr) {
         const std::filesystem::path path(dataHome);
         if (path.is_absolute())
-            return path / ApplicationFolder;
+            return path / applicationFolder;
     }
     // Without any home the folder ends up relative to the working directory, which still works.
-    return HomeDirectory() / ".local" / "share" / ApplicationFolder;
+    return HomeDirectory() / ".local" / "share" / applicationFolder;
 }
 
 } // namespace Engine

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace Engine {
 
-// $XDG_DATA_HOME/quellbrand when XDG_DATA_HOME is set and absolute, else $HOME/.local/share/quellbrand.
-// The folder is not created here; the first write creates it.
-std::filesystem::path DefaultDataDirectory();
+// $XDG_DATA_HOME/<applicationFolder> when XDG_DATA_HOME is set and absolute, else
+// $HOME/.local/share/<applicationFolder>. The folder is not created here; the first write creates it.
+std::filesystem::path DefaultDataDirectory(std::string_view applicationFolder);
 
 } // namespace Engine

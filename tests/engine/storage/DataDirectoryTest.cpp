@@ -59,7 +59,7 @@ TEST_F(EnvironmentTest, DataDirectoryFollowsXdgDataHomeThenHome) {
     Set("HOME", "/home/tester");
     for (const Case& c : cases) {
         Set("XDG_DATA_HOME", c.DataHome);
-        EXPECT_EQ(DefaultDataDirectory().lexically_normal(), std::filesystem::path(c.Expected))
+        EXPECT_EQ(DefaultDataDirectory("quellbrand").lexically_normal(), std::filesystem::path(c.Expected))
             << (c.DataHome ? c.DataHome : "(unset)");
     }
 }

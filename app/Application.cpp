@@ -1,0 +1,118 @@
+#include "app/Application.h"
+
+#include "app/ScriptedInput.h"
+#include "app/SignalTrace.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/world/World.h"
+#include "game/GameTypes.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace Tovarin::Quellbrand::App {
+
+namespace fs = std::filesystem;
+
+namespace {
+volatile std::sig_atomic_t quitRequested = 0;
+} // namespace
+
+void Application::RequestQuit() { quitRequested = 1; }
+bool Application::QuitRequested() { return quitRequested != 0; }
+
+fs::path DefaultAssetsRoot() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside / "scenes", ec))
+            return beside;
+    }
+    return fs::path(QB_SOURCE_ASSET_DIR);
+}
+
+fs::path DataDirectory(const Options& options) {
+    if (!options.DataDir.empty())
+        return fs::path(options.DataDir);
+    return Engine::DefaultDataDirectory("quellbrand");
+}
+
+Application::Application(Options options) : options(std::move(options)) {}
+
+Application::~Application() {
+    if (trace)
+        trace->Stop();
+    world.reset();
+}
+
+bool Application::Initialize() {
+    RegisterGameTypes();
+    Engine::Random::InitState(options.Seed.value_or(1));
+
+    fs::path assetsRoot = options.AssetsDir.empty() ? DefaultAssetsRoot() : fs::path(options.AssetsDir);
+    assets = std::make_unique<Engine::AssetDatabase>(assetsRoot);
+    if (!assets->HasScene(StartupScene)) {
+        std::fprintf(stderr, "quellbrand: the start-up scene %s is missing (looked in %s)\n",
+                     assets->ScenePath(StartupScene).string().c_str(), (assetsRoot / "scenes").string().c_str());
+        exitCode = 2;
+        return false;
+    }
+
+    if (!options.InputFile.empty()) {
+        input = std::make_unique<ScriptedInput>();
+        std::string error;
+        if (!input->Load(options.InputFile, error)) {
+            std::fprintf(stderr, "quellbrand: --input %s\n", error.c_str());
+            exitCode = 2;
+            return false;
+        }
+    }
+
+    store = std::make_unique<Engine::KeyValueStore>(DataDirectory(options) / "prefs.json");
+
+    world = std::make_unique<Engine::World>();
+    world->SetAssets(assets.get());
+    world->SetStorage(store.get());
+    if (input)
+        world->SetInputSource(input.get());
+
+    if (!options.TraceFile.empty()) {
+        trace = std::make_unique<SignalTrace>(*world, options.TraceFile);
+        if (!trace->IsOpen()) {
+            std::fprintf(stderr, "quellbrand: --trace %s cannot be written\n", options.TraceFile.c_str());
+            exitCode = 2;
+            return false;
+        }
+    }
+
+    // The start-up scene is created at the start of the first frame.
+    world->LoadScene(StartupScene);
+    return true;
+}
+
+void Application::Step() { world->Step(options.Dt); }
+
+void Application::Quit() {
+    if (!world || world->HasQuit())
+        return;
+    world->SendApplicationQuit();
+    if (trace)
+        trace->Stop();
+}
+
+int Application::RunHeadless() {
+    for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
+        if (QuitRequested())
+            break;
+        Step();
+    }
+    Quit();
+    return exitCode;
+}
+
+} // namespace Tovarin::Quellbrand::App

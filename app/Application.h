@@ -1,0 +1,62 @@
+// The program around the game: picks the data folders and back ends, builds the world, loads the
+// start-up scene and runs frames until the player (or the frame budget, or a signal) ends the run.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace Engine {
+class World;
+class AssetDatabase;
+class KeyValueStore;
+} // namespace Engine
+
+namespace Tovarin::Quellbrand::App {
+
+class ScriptedInput;
+class SignalTrace;
+
+// The folder the game's data is read from: the `assets` folder next to the executable when there
+// is one, else the source tree's.
+std::filesystem::path DefaultAssetsRoot();
+// The save's folder: --data-dir, else the user's data folder.
+std::filesystem::path DataDirectory(const Options& options);
+
+// The start-up scene every run begins with.
+inline constexpr const char* StartupScene = "Boot";
+
+class Application {
+public:
+    explicit Application(Options options);
+    ~Application();
+
+    // Prepares everything up to the start-up scene's load request. False (with a message on
+    // stderr) when the data cannot be used; the caller exits with ExitCode().
+    bool Initialize();
+    // Runs frames until the budget is spent or a quit is requested, then quits like a player.
+    int RunHeadless();
+    // One frame with the configured delta.
+    void Step();
+    // Application quit: the quit callbacks run once (the save is written).
+    void Quit();
+
+    Engine::World& World() { return *world; }
+    int ExitCode() const { return exitCode; }
+
+    // Set from a signal handler: the loop ends after the current frame.
+    static void RequestQuit();
+    static bool QuitRequested();
+
+private:
+    Options options;
+    std::unique_ptr<Engine::AssetDatabase> assets;
+    std::unique_ptr<Engine::KeyValueStore> store;
+    std::unique_ptr<ScriptedInput> input;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<SignalTrace> trace;
+    int exitCode = 0;
+};
+
+} // namespace Tovarin::Quellbrand::App

@@ -1,0 +1,32 @@
+// The program's command line: what a player, a test or a bot can ask of `quellbrand`. Parsing
+// never exits the process; a wrong flag or value comes back as an error text for the caller.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tovarin::Quellbrand::App {
+
+struct Options {
+    bool Help = false;
+    bool Headless = false;
+    std::optional<int64_t> Frames;   // run this many frames, then quit as a player would
+    std::optional<uint32_t> Seed;    // the random generator's seed
+    float Dt = 1.0f / 60.0f;         // headless frame delta
+    std::string DataDir;             // where the save lives; empty: the user's data folder
+    std::string AssetsDir;           // where the game's data is read from; empty: the default
+    std::string InputFile;           // scripted input (JSON lines)
+    std::string TraceFile;           // signal and state trace (JSON lines)
+};
+
+struct ParseResult {
+    Options Values;
+    std::string Error; // empty when the command line is fine
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+} // namespace Tovarin::Quellbrand::App
