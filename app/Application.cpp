@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
+#include "app/AutoReady.h"
 #include "app/ScriptedInput.h"
 #include "app/SignalTrace.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/services/PublisherKit.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/world/World.h"
@@ -73,7 +75,11 @@ bool Application::Initialize() {
         }
     }
 
-    store = std::make_unique<Engine::KeyValueStore>(DataDirectory(options) / "prefs.json");
+    const fs::path dataDir = DataDirectory(options);
+    store = std::make_unique<Engine::KeyValueStore>(dataDir / "prefs.json");
+    Engine::PublisherKit::Reset();
+    Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
+    Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
 
     world = std::make_unique<Engine::World>();
     world->SetAssets(assets.get());
@@ -88,6 +94,12 @@ bool Application::Initialize() {
             exitCode = 2;
             return false;
         }
+    }
+
+    if (options.AutoReady) {
+        Engine::GameObject& helper = world->CreateGameObject("AutoReady");
+        world->DontDestroyOnLoad(helper);
+        helper.AddComponent<AutoReady>();
     }
 
     // The start-up scene is created at the start of the first frame.

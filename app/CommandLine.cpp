@@ -51,6 +51,11 @@ std::string HelpText() {
            "                        {\"frame\":F,\"pointer\":\"down\"|\"move\"|\"up\",\"x\":X,\"y\":Y} or\n"
            "                        {\"frame\":F,\"key\":\"W\"}\n"
            "  --trace FILE          write every signal raise and state entry, one JSON object per line\n"
+           "  --auto-ready          press the next button 1 s after the level start or finish waits for it\n"
+           "\n"
+           "Authoring:\n"
+           "  --author-spawns LEVEL regenerate the pickup spawn points and ring circles of a level scene\n"
+           "                        (for example Level2) into its scene file; --seed picks the layout\n"
            "  --help                show this text\n";
 }
 
@@ -99,6 +104,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--trace") {
             if (!value(o.TraceFile) || o.TraceFile.empty())
                 return fail("--trace needs a file");
+        } else if (a == "--auto-ready") {
+            o.AutoReady = true;
+        } else if (a == "--author-spawns") {
+            if (!value(o.AuthorSpawns) || o.AuthorSpawns.empty())
+                return fail("--author-spawns needs a level scene name, for example Level2");
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }

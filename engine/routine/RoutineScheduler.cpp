@@ -150,7 +150,17 @@ void RoutineScheduler::ResumeFramePass() {
             Finish(e);
             continue;
         }
-        if (IsReady(e))
+        // A WaitUntil condition is game code: its failure is a failure of the routine's step.
+        bool ready = false;
+        try {
+            ready = IsReady(e);
+        } catch (...) {
+            Finish(e);
+            if (report)
+                report(e.Owner.Get(), "routine", std::current_exception());
+            continue;
+        }
+        if (ready)
             Resume(e);
     }
     Compact();

@@ -16,6 +16,16 @@ World* current = nullptr;
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
 constexpr double StepTolerance = 1e-9;
 
+// The behaviours of an object as handles: callbacks run over this snapshot may add components or
+// destroy any of them, which would shift or free entries of the object's own list.
+std::vector<Handle<Behaviour>> BehavioursOf(const GameObject& go) {
+    std::vector<Handle<Behaviour>> list;
+    for (auto& c : go.Components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed())
+            list.emplace_back(b);
+    return list;
+}
+
 std::string Describe(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
@@ -139,24 +149,25 @@ void World::Activate(const std::vector<GameObject*>& roots) {
         auto part = CollectActive(*r);
         batch.insert(batch.end(), part.begin(), part.end());
     }
-    // Callbacks may add components or destroy objects: walk by index and re-check every entry.
+    // Callbacks may add components or destroy objects: every entry is checked again before its call.
+    // Components added meanwhile to an active object were woken inside AddComponent.
     for (GameObject* go : batch) {
-        for (size_t i = 0; i < go->components.size(); ++i) {
+        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
             if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
                 break;
-            auto* b = dynamic_cast<Behaviour*>(go->components[i].get());
-            if (!b || b->awakened || b->IsDestroyed() || b->destroying)
+            Behaviour* b = h.Get();
+            if (!b || b->awakened || b->destroying)
                 continue;
             b->awakened = true;
             Guard(*b, "Awake", [b] { b->Awake(); });
         }
     }
     for (GameObject* go : batch) {
-        for (size_t i = 0; i < go->components.size(); ++i) {
+        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
             if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
                 break;
-            auto* b = dynamic_cast<Behaviour*>(go->components[i].get());
-            if (!b || !b->awakened || !b->enabled || b->enableCalled || b->IsDestroyed() || b->destroying)
+            Behaviour* b = h.Get();
+            if (!b || !b->awakened || !b->enabled || b->enableCalled || b->destroying)
                 continue;
             b->enableCalled = true;
             Guard(*b, "OnEnable", [b] { b->OnEnable(); });
@@ -166,9 +177,9 @@ void World::Activate(const std::vector<GameObject*>& roots) {
 
 void World::RunDeactivation(const std::vector<GameObject*>& batch) {
     for (GameObject* go : batch) {
-        for (size_t i = 0; i < go->components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go->components[i].get());
-            if (!b || b->IsDestroyed())
+        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
+            Behaviour* b = h.Get();
+            if (!b)
                 continue;
             routines.StopAll(*b);
             if (b->enableCalled) {

@@ -1,0 +1,87 @@
+// The application's states, from start-up to the end of a level. Each is a state of the start-up
+// scene's machine and talks to the rest of the game only through the signal bus, the level
+// manager and loader, and the fight scene logic.
+#pragma once
+
+#include "core/AppStateController.h"
+#include "engine/assets/Reflection.h"
+#include "engine/routine/Routine.h"
+
+namespace Tovarin::Quellbrand::States {
+
+// First state: keeps the start-up scene loaded for the whole run, then goes to the lobby.
+class LoadingState : public Core::AppStateController {
+protected:
+    void OnInit() override {}
+    void OnEnter() override;
+    void OnExit() override {}
+};
+
+// Raises the lobby signal (the count of bosses beaten in a row resets) and loads a level.
+class LobbyState : public Core::AppStateController {
+protected:
+    void OnInit() override {}
+    void OnEnter() override;
+    void OnExit() override {}
+};
+
+// Publishes the current level, requests its scene, waits for the load and moves to level start.
+class LevelLoadState : public Core::AppStateController {
+protected:
+    void OnInit() override {}
+    // Steps up to the load request run inside OnEnter; the rest in a routine that is not stopped
+    // on exit.
+    void OnEnter() override;
+    void OnExit() override {}
+
+private:
+    Engine::Routine LoadRoutine();
+};
+
+// Waits for the player's ready request, then starts the fight.
+class LevelStartState : public Core::AppStateController {
+public:
+    void OnPlayerReady();
+
+protected:
+    void OnInit() override {}
+    void OnEnter() override;
+    void OnExit() override;
+};
+
+// The fight: begins it, and once the fight scene finishes, moves on after a delay.
+class LevelState : public Core::AppStateController {
+public:
+    float DelayBeforeFinish = 1;
+
+    void OnLevelSceneFinish();
+
+    static void Describe(Engine::RecordBuilder<LevelState>& t) {
+        t.Field("DelayBeforeFinish", &LevelState::DelayBeforeFinish);
+    }
+
+protected:
+    void OnInit() override {}
+    void OnEnter() override;
+    void OnExit() override;
+
+private:
+    void LoadNext();
+};
+
+// Reports the result, updates the levels-won-in-a-row index, and on the player's ready request
+// asks for an advert; then the next level (won) or the lobby (lost).
+class LevelFinishState : public Core::AppStateController {
+public:
+    void OnPlayerReady();
+
+protected:
+    void OnInit() override {}
+    void OnEnter() override;
+    void OnExit() override;
+
+private:
+    void Continue();
+};
+
+} // namespace Tovarin::Quellbrand::States

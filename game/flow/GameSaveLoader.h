@@ -1,0 +1,23 @@
+// The game's one save loader: the level index, the view index and the record of bosses beaten in
+// a row, kept under "GameSave".
+#pragma once
+
+#include "core/SaveLoader.h"
+#include "game/flow/GameSaveData.h"
+
+namespace Tovarin::Quellbrand::GameManagement {
+
+class GameSaveLoader : public Core::SaveLoader<Fennick::GameSaveData> {
+public:
+    static void Describe(Engine::RecordBuilder<GameSaveLoader>& t) {
+        t.Base<Core::SaveLoader<Fennick::GameSaveData>>();
+    }
+
+protected:
+    // The record reaches the game: the best run, then the level manager's indices.
+    void OnAfterLoad() override;
+    // The game reaches the record.
+    void OnBeforeSave() override;
+};
+
+} // namespace Tovarin::Quellbrand::GameManagement

@@ -1,0 +1,191 @@
+#include "engine/object/Transform.h"
+
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/world/World.h"
+#include "tests/engine/math/MathAssertions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using Engine::Testing::Near;
+
+namespace {
+
+constexpr float Tolerance = 1e-5f;
+
+class TransformTest : public testing::Test {
+protected:
+    Transform& Make(std::string name, Transform* parent = nullptr) {
+        return world.CreateGameObject(std::move(name), parent).GetTransform();
+    }
+    static std::vector<std::string> ChildNames(const Transform& t) {
+        std::vector<std::string> out;
+        for (Transform* c : t.Children())
+            out.push_back(c->GetGameObject().Name());
+        return out;
+    }
+    // Two rotations are the same when they turn the basis the same way (q and -q included).
+    static testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b) {
+        testing::AssertionResult forward = Near(a * Vector3(0, 0, 1), b * Vector3(0, 0, 1), Tolerance);
+        if (!forward)
+            return forward << " (forward)";
+        testing::AssertionResult up = Near(a * Vector3(0, 1, 0), b * Vector3(0, 1, 0), Tolerance);
+        return up ? up : up << " (up)";
+    }
+
+    World world;
+};
+
+TEST_F(TransformTest, WorldPlacementGoesThroughARotatedAndScaledParent) {
+    Transform& parent = Make("Parent");
+    parent.SetLocalPosition(Vector3(1, 2, 3));
+    parent.SetLocalRotation(Math::Euler(0, 90, 0));
+    parent.SetLocalScale(Vector3(2, 2, 2));
+    Transform& child = Make("Child", &parent);
+    child.SetLocalPosition(Vector3(1, 0, 0));
+    child.SetLocalRotation(Math::Euler(0, 90, 0));
+    child.SetLocalScale(Vector3(1, 1, 3));
+
+    // +90 yaw turns +X to -Z; the parent's scale doubles the offset.
+    EXPECT_TRUE(Near(child.Position(), Vector3(1, 2, 1), Tolerance));
+    EXPECT_TRUE(SameRotation(child.Rotation(), Math::Euler(0, 180, 0)));
+    EXPECT_TRUE(Near(child.Forward(), Vector3(0, 0, -1), Tolerance));
+    EXPECT_TRUE(Near(child.LossyScale(), Vector3(2, 2, 6), Tolerance));
+    EXPECT_TRUE(Near(child.TransformPoint(Vector3(0, 0, 1)), Vector3(1, 2, -5), Tolerance));
+    EXPECT_TRUE(Near(child.InverseTransformPoint(child.TransformPoint(Vector3(3, -1, 2))), Vector3(3, -1, 2), Tolerance));
+    EXPECT_TRUE(Near(parent.TransformDirection(Vector3(0, 0, 1)), Vector3(1, 0, 0), Tolerance)) << "no scale";
+    EXPECT_TRUE(Near(parent.TransformVector(Vector3(0, 0, 1)), Vector3(2, 0, 0), Tolerance)) << "scaled";
+
+    child.SetPosition(Vector3(5, 5, 5));
+    EXPECT_TRUE(Near(child.Position(), Vector3(5, 5, 5), Tolerance));
+    EXPECT_TRUE(Near(child.LocalPosition(), Vector3(-1, 1.5f, 2), Tolerance));
+    child.SetRotation(Math::Identity());
+    EXPECT_TRUE(SameRotation(child.LocalRotation(), Math::Euler(0, -90, 0)));
+    EXPECT_TRUE(Near(child.Forward(), Vector3(0, 0, 1), Tolerance));
+}
+
+TEST_F(TransformTest, SetParentKeepsTheWorldPlacementOrTheLocalValues) {
+    Transform& parent = Make("Parent");
+    parent.SetLocalPosition(Vector3(1, 2, 3));
+    parent.SetLocalRotation(Math::Euler(0, 90, 0));
+    parent.SetLocalScale(Vector3(2, 2, 2));
+    Transform& mover = Make("Mover");
+    mover.SetLocalPosition(Vector3(4, 0, 0));
+    mover.SetLocalRotation(Math::Euler(30, 0, 0));
+
+    mover.SetParent(&parent);
+    EXPECT_EQ(mover.Parent(), &parent);
+    EXPECT_TRUE(Near(mover.Position(), Vector3(4, 0, 0), Tolerance));
+    EXPECT_TRUE(SameRotation(mover.Rotation(), Math::Euler(30, 0, 0)));
+    EXPECT_TRUE(Near(mover.LossyScale(), Vector3(1, 1, 1), Tolerance));
+    EXPECT_TRUE(Near(mover.LocalScale(), Vector3(0.5f, 0.5f, 0.5f), Tolerance));
+    EXPECT_TRUE(Near(mover.LocalPosition(), Vector3(1.5f, -1, 1.5f), Tolerance));
+
+    mover.SetParent(nullptr);
+    EXPECT_EQ(mover.Parent(), nullptr);
+    EXPECT_TRUE(Near(mover.LocalPosition(), Vector3(4, 0, 0), Tolerance));
+    EXPECT_TRUE(Near(mover.LocalScale(), Vector3(1, 1, 1), Tolerance));
+
+    mover.SetParent(&parent, false);
+    EXPECT_TRUE(Near(mover.LocalPosition(), Vector3(4, 0, 0), Tolerance));
+    EXPECT_TRUE(SameRotation(mover.LocalRotation(), Math::Euler(30, 0, 0)));
+    EXPECT_TRUE(Near(mover.Position(), Vector3(1, 2, 3 - 8), Tolerance));
+    EXPECT_EQ(mover.GetGameObject().Path(), "Parent/Mover");
+}
+
+TEST_F(TransformTest, ChildrenAndRootsKeepTheirSiblingOrder) {
+    Transform& parent = Make("Parent");
+    Transform& a = Make("A", &parent);
+    Transform& b = Make("B", &parent);
+    Transform& c = Make("C", &parent);
+    Make("Deep", &b);
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(c.SiblingIndex(), 2);
+
+    c.SetSiblingIndex(0);
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"C", "A", "B"}));
+    c.SetAsLastSibling();
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"A", "B", "C"}));
+    a.SetSiblingIndex(99);
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(&parent.GetChild(0), &b);
+
+    Transform& other = Make("Other");
+    EXPECT_EQ(other.SiblingIndex(), 1);
+    other.SetSiblingIndex(0);
+    EXPECT_EQ(parent.SiblingIndex(), 1);
+    a.SetParent(&other);
+    EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(a.SiblingIndex(), 0);
+
+    EXPECT_EQ(parent.Find("B/Deep")->GetGameObject().Name(), "Deep");
+    EXPECT_EQ(parent.Find("B/Nobody"), nullptr);
+    EXPECT_TRUE(parent.Find("B/Deep")->IsChildOf(parent));
+    EXPECT_EQ(&parent.Find("B/Deep")->Root(), &parent);
+}
+
+TEST_F(TransformTest, AnObjectCannotBecomeItsOwnDescendant) {
+    Transform& top = Make("Top");
+    Transform& middle = Make("Middle", &top);
+    Transform& bottom = Make("Bottom", &middle);
+    LogCapture log;
+    top.SetParent(&bottom);
+    middle.SetParent(&middle);
+    EXPECT_EQ(log.Count(LogLevel::Error, "own descendant"), 2);
+    EXPECT_EQ(top.Parent(), nullptr);
+    EXPECT_EQ(bottom.GetGameObject().Path(), "Top/Middle/Bottom");
+}
+
+struct AxesCase {
+    Vector3 Euler;
+    Vector3 Forward, Right, Up;
+};
+
+class TransformAxesTest : public TransformTest, public testing::WithParamInterface<AxesCase> {};
+
+TEST_P(TransformAxesTest, ForwardRightAndUpFollowTheRotation) {
+    const AxesCase& c = GetParam();
+    Transform& t = Make("T");
+    t.SetEulerAngles(c.Euler);
+    EXPECT_TRUE(Near(t.Forward(), c.Forward, Tolerance));
+    EXPECT_TRUE(Near(t.Right(), c.Right, Tolerance));
+    EXPECT_TRUE(Near(t.Up(), c.Up, Tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotations, TransformAxesTest,
+    testing::Values(AxesCase{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                    AxesCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // yaw: clockwise from above
+                    AxesCase{{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  // pitch: nose down
+                    AxesCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},  // roll
+                    AxesCase{{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}));
+
+TEST_F(TransformTest, TurningAndMovingInLocalOrWorldSpace) {
+    Transform& t = Make("T");
+    t.SetEulerAngles(Vector3(0, 90, 0));
+    t.Rotate(Vector3(90, 0, 0)); // about its own right axis
+    EXPECT_TRUE(Near(t.Forward(), Vector3(0, -1, 0), Tolerance));
+    EXPECT_TRUE(Near(t.Up(), Vector3(1, 0, 0), Tolerance));
+
+    t.SetEulerAngles(Vector3(0, 90, 0));
+    t.Rotate(Vector3(90, 0, 0), Space::World); // about the world's +X
+    EXPECT_TRUE(Near(t.Forward(), Vector3(1, 0, 0), Tolerance));
+    EXPECT_TRUE(Near(t.Up(), Vector3(0, 0, 1), Tolerance));
+
+    t.SetEulerAngles(Vector3(0, 90, 0));
+    t.Translate(Vector3(0, 0, 2));
+    EXPECT_TRUE(Near(t.Position(), Vector3(2, 0, 0), Tolerance));
+    t.Translate(Vector3(0, 0, 2), Space::World);
+    EXPECT_TRUE(Near(t.Position(), Vector3(2, 0, 2), Tolerance));
+
+    t.SetForward(Vector3(0, -1, 1));
+    EXPECT_TRUE(Near(t.EulerAngles(), Vector3(45, 0, 0), 1e-4f));
+    t.LookAt(t.Position() + Vector3(1, 0, 1));
+    EXPECT_TRUE(Near(t.EulerAngles(), Vector3(0, 45, 0), 1e-4f));
+}
+
+} // namespace

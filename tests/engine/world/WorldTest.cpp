@@ -1,0 +1,554 @@
+#include "engine/world/World.h"
+
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/object/Transform.h"
+#include "engine/time/Time.h"
+#include "tests/support/Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace Engine;
+using namespace Engine::Testing;
+
+namespace {
+
+constexpr float Frame60 = 1.0f / 60.0f;
+
+class RecordingSystem : public WorldSystem {
+public:
+    void FixedStep(World&, float) override { Probe::Record("system.FixedStep"); }
+    void Animate(World&, float) override { Probe::Record("system.Animate"); }
+    void Render(World&) override { Probe::Record("system.Render"); }
+};
+
+// Holds references to objects of its own file, to show where they point after a build.
+class Linker : public Behaviour {
+public:
+    Handle<GameObject> Target;
+    Handle<Probe> Buddy;
+    int Value = 0;
+    bool WasTargetSetInAwake = false;
+
+    static void Describe(RecordBuilder<Linker>& b) {
+        b.Field("Target", &Linker::Target).Field("Buddy", &Linker::Buddy).Field("Value", &Linker::Value);
+    }
+    void Awake() override { WasTargetSetInAwake = Target.IsAlive(); }
+};
+
+Routine NextFrameThenEndOfFrame(std::string entry) {
+    co_await WaitForNextFrame{};
+    co_await WaitForEndOfFrame{};
+    Probe::Record(std::move(entry));
+}
+
+// True when one error names every one of the parts.
+bool HasError(const LogCapture& log, std::initializer_list<std::string_view> parts) {
+    for (const LogEntry& e : log.Entries()) {
+        if (e.Level != LogLevel::Error)
+            continue;
+        bool all = true;
+        for (std::string_view p : parts)
+            all = all && e.Message.find(p) != std::string::npos;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+class WorldTest : public WorldFixture {
+protected:
+    WorldTest() { TypeRegistry::Global().RegisterComponent<Linker>("Linker"); }
+    ~WorldTest() override {
+        ownedWorld.reset();
+        EXPECT_EQ(Object::LiveCount(), liveBefore) << "the world left objects behind";
+    }
+
+    GameObject& Root(size_t index) { return *world.ActiveScene().Roots.at(index); }
+
+    size_t liveBefore = Object::LiveCount();
+};
+
+// ---- One frame
+
+TEST_F(WorldTest, AFrameRunsItsPassesInTheEngineOrder) {
+    RecordingSystem system;
+    world.AddSystem(&system);
+    Probe& p = AddProbe("P");
+    // Frame 0 (at 0 s) sets up what frame 1 (at 0.02 s, one fixed step due) has to run.
+    p.Actions["LateUpdate"] = [](Probe& self) {
+        if (Time::FrameCount() != 0)
+            return;
+        self.StartRoutine(RecordAfter(WaitForNextFrame{}, "routine.NextFrame"));
+        self.StartRoutine(RecordAfter(WaitForSeconds{0.01f}, "routine.Seconds"));
+        self.StartRoutine(NextFrameThenEndOfFrame("routine.EndOfFrame"));
+        self.Invoke([] { Probe::Record("invoke.Call"); }, 0.01f);
+    };
+    p.Actions["Update"] = [this](Probe& self) {
+        if (Time::FrameCount() == 1)
+            world.Destroy(self.GetGameObject());
+    };
+    world.Step(0.02f);
+    calls.clear();
+    world.Step(0.02f);
+    EXPECT_EQ(calls, (CallLog{"P.FixedUpdate", "system.FixedStep", "P.Update", "routine.NextFrame",
+                              "routine.Seconds", "invoke.Call", "system.Animate", "P.LateUpdate", "system.Render",
+                              "routine.EndOfFrame", "P.OnDisable", "P.OnDestroy"}));
+    world.RemoveSystem(&system);
+}
+
+TEST_F(WorldTest, StartRunsBeforeTheFirstUpdateAndObjectsMadeInUpdateStartNextFrame) {
+    Probe& maker = AddProbe("Maker");
+    EXPECT_EQ(calls, (CallLog{"Maker.Awake", "Maker.OnEnable"})); // inside AddComponent
+    maker.Actions["Update"] = [this](Probe&) {
+        if (Time::FrameCount() == 0)
+            AddProbe("Made");
+    };
+    calls.clear();
+    world.Step(Frame60);
+    EXPECT_EQ(calls, (CallLog{"Maker.Start", "Maker.FixedUpdate", "Maker.Update", "Made.Awake", "Made.OnEnable",
+                              "Maker.LateUpdate"}));
+    calls.clear();
+    world.Step(Frame60); // at 1/60 s: no fixed step due
+    EXPECT_EQ(calls, (CallLog{"Made.Start", "Maker.Update", "Made.Update", "Maker.LateUpdate", "Made.LateUpdate"}));
+}
+
+TEST_F(WorldTest, ADisabledBehaviourStartsOnceWhenFirstEnabled) {
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    p.SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(calls, (CallLog{"P.Awake", "P.OnEnable", "P.OnDisable"}));
+    calls.clear();
+    p.SetEnabled(true);
+    p.IsRecordingFrames = true;
+    world.Step(Frame60);
+    EXPECT_EQ(calls, (CallLog{"P.OnEnable", "P.Start", "P.FixedUpdate", "P.Update", "P.LateUpdate"}));
+    calls.clear();
+    p.SetEnabled(false);
+    p.SetEnabled(true);
+    world.Step(Frame60);
+    EXPECT_EQ(calls, (CallLog{"P.OnDisable", "P.OnEnable", "P.FixedUpdate", "P.Update", "P.LateUpdate"}));
+}
+
+TEST_F(WorldTest, DeactivationDisablesTheSubtreeAndActivationDoesNotAwakeOrStartAgain) {
+    Probe& parent = AddProbe("Parent");
+    Probe& child = AddProbe("Child", &parent.GetTransform());
+    Probe& off = child.GetGameObject().AddComponent<Probe>();
+    off.Label = "Off";
+    off.SetEnabled(false);
+    for (Probe* p : {&parent, &child, &off})
+        p->IsRecordingFrames = false;
+    world.Step(Frame60);
+    calls.clear();
+
+    parent.GetGameObject().SetActive(false);
+    EXPECT_EQ(calls, (CallLog{"Parent.OnDisable", "Child.OnDisable"}));
+    EXPECT_FALSE(child.IsActiveAndEnabled());
+    calls.clear();
+    child.GetGameObject().SetActive(false); // already inactive in the hierarchy: nothing to tell
+    parent.GetGameObject().SetActive(true);
+    EXPECT_EQ(calls, (CallLog{"Parent.OnEnable"}));
+    calls.clear();
+    child.GetGameObject().SetActive(true);
+    world.Step(Frame60);
+    EXPECT_EQ(calls, (CallLog{"Child.OnEnable"}));
+}
+
+TEST_F(WorldTest, MovingUnderAnInactiveParentDeactivatesAndBackActivates) {
+    GameObject& inactive = world.CreateGameObject("Inactive");
+    inactive.SetActive(false);
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    calls.clear();
+    p.GetTransform().SetParent(&inactive.GetTransform());
+    EXPECT_EQ(calls, (CallLog{"P.OnDisable"}));
+    p.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(calls, (CallLog{"P.OnDisable", "P.OnEnable"}));
+
+    // An object that was never active is woken up by its first activation.
+    Probe& late = AddProbe("Late", &inactive.GetTransform());
+    EXPECT_EQ(Of(calls, "Late"), CallLog{});
+    late.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(Of(calls, "Late"), (CallLog{"Late.Awake", "Late.OnEnable"}));
+}
+
+TEST_F(WorldTest, PauseReachesEveryAwakeBehaviourAndQuitIsSentOnce) {
+    Probe& on = AddProbe("On");
+    Probe& off = AddProbe("Off");
+    off.SetEnabled(false);
+    GameObject& sleeping = world.CreateGameObject("Sleeping");
+    sleeping.SetActive(false);
+    sleeping.AddComponent<Probe>();
+    calls.clear();
+    world.SendApplicationPause(true);
+    world.SendApplicationPause(false);
+    world.SendApplicationQuit();
+    world.SendApplicationQuit();
+    EXPECT_TRUE(world.HasQuit());
+    EXPECT_EQ(calls, (CallLog{"On.OnApplicationPause(true)", "Off.OnApplicationPause(true)",
+                              "On.OnApplicationPause(false)", "Off.OnApplicationPause(false)",
+                              "On.OnApplicationQuit", "Off.OnApplicationQuit"}));
+    (void)on;
+}
+
+// ---- Destruction
+
+TEST_F(WorldTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
+    Probe& doomed = AddProbe("Doomed");
+    Probe& child = AddProbe("Child", &doomed.GetTransform());
+    Probe& other = AddProbe("Other");
+    Handle<GameObject> doomedObject(doomed.GetGameObject());
+    Handle<Probe> childProbe(child);
+    doomed.Actions["Update"] = [this](Probe& self) {
+        world.Destroy(self.GetGameObject());
+        world.Destroy(self.GetGameObject()); // the second does nothing
+        Probe::Record(self.GetGameObject().IsDestroyed() ? "check.gone" : "check.still-there");
+    };
+    other.Actions["LateUpdate"] = [&](Probe&) { world.Destroy(child.GetGameObject()); }; // already queued
+    calls.clear();
+    world.Step(Frame60);
+    EXPECT_EQ(Only(calls, {"Update", "still-there", "gone", "LateUpdate", "OnDisable", "OnDestroy"}),
+              (CallLog{"Doomed.Update", "check.still-there", "Child.Update", "Other.Update", "Doomed.LateUpdate",
+                       "Child.LateUpdate", "Other.LateUpdate", "Doomed.OnDisable", "Child.OnDisable",
+                       "Doomed.OnDestroy", "Child.OnDestroy"}));
+    EXPECT_FALSE(doomedObject);
+    EXPECT_FALSE(childProbe);
+    EXPECT_EQ(world.Find("Doomed"), nullptr);
+    calls.clear();
+    world.Step(Frame60);
+    EXPECT_EQ(calls, (CallLog{"Other.Update", "Other.LateUpdate"}));
+}
+
+TEST_F(WorldTest, DestroyImmediateIsDoneWhenItReturns) {
+    Probe& now = AddProbe("Now");
+    AddProbe("Kid", &now.GetTransform());
+    Handle<Probe> handle(now);
+    bool wasAliveInOnDestroy = false;
+    now.Actions["OnDestroy"] = [&](Probe& self) { wasAliveInOnDestroy = Handle<Probe>(self).IsAlive(); };
+    calls.clear();
+    world.DestroyImmediate(now.GetGameObject());
+    EXPECT_EQ(calls, (CallLog{"Now.OnDisable", "Kid.OnDisable", "Now.OnDestroy", "Kid.OnDestroy"}));
+    EXPECT_TRUE(wasAliveInOnDestroy);
+    EXPECT_FALSE(handle);
+    std::vector<Probe*> found;
+    world.FindObjectsOfType(found, true);
+    EXPECT_TRUE(found.empty());
+    calls.clear();
+    world.Step(Frame60);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(WorldTest, ADestroyedComponentLeavesItsObject) {
+    Probe& keep = AddProbe("Holder");
+    keep.Label = "Keep";
+    Probe& drop = keep.GetGameObject().AddComponent<Probe>();
+    drop.Label = "Drop";
+    Probe& gone = keep.GetGameObject().AddComponent<Probe>();
+    gone.Label = "Gone";
+    keep.IsRecordingFrames = drop.IsRecordingFrames = gone.IsRecordingFrames = false;
+    Handle<Probe> dropHandle(drop), goneHandle(gone);
+    world.Destroy(drop);
+    EXPECT_TRUE(dropHandle);
+    world.DestroyImmediate(gone);
+    EXPECT_FALSE(goneHandle);
+    world.Step(Frame60);
+    EXPECT_FALSE(dropHandle);
+    EXPECT_EQ(Only(calls, {"OnDisable", "OnDestroy"}),
+              (CallLog{"Gone.OnDisable", "Gone.OnDestroy", "Drop.OnDisable", "Drop.OnDestroy"}));
+    EXPECT_EQ(keep.GetGameObject().GetComponent<Probe>(), &keep);
+    EXPECT_EQ(keep.GetGameObject().Components().size(), 2u); // the transform and Keep
+
+    LogCapture log;
+    world.Destroy(keep.GetTransform());
+    world.Step(Frame60);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "transform of 'Holder'"));
+    EXPECT_TRUE(Handle<Probe>(keep));
+}
+
+TEST_F(WorldTest, ACallbackMayDestroyTheComponentsAfterIt) {
+    GameObject& go = world.CreateGameObject("Crowd");
+    go.SetActive(false);
+    std::vector<Probe*> probes;
+    for (const char* label : {"First", "Second", "Third", "Fourth"}) {
+        probes.push_back(&go.AddComponent<Probe>());
+        probes.back()->Label = label;
+        probes.back()->IsRecordingFrames = false;
+    }
+    probes[1]->Actions["Awake"] = [&](Probe& self) { world.DestroyImmediate(self); };
+    probes[2]->Actions["OnDisable"] = [&](Probe& self) { world.DestroyImmediate(self); };
+    go.SetActive(true);
+    EXPECT_EQ(calls, (CallLog{"First.Awake", "Second.Awake", "Second.OnDestroy", "Third.Awake", "Fourth.Awake",
+                              "First.OnEnable", "Third.OnEnable", "Fourth.OnEnable"}));
+    calls.clear();
+    go.SetActive(false);
+    EXPECT_EQ(calls, (CallLog{"First.OnDisable", "Third.OnDisable", "Third.OnDestroy", "Fourth.OnDisable"}));
+}
+
+// ---- Failures in callbacks
+
+class CallbackFailureTest : public WorldTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CallbackFailureTest, IsLoggedWithObjectComponentAndMessageAndTheFrameGoesOn) {
+    const std::string callback = GetParam();
+    LogCapture log;
+    GameObject& root = world.CreateGameObject("Root");
+    GameObject& holder = world.CreateGameObject("Holder", &root.GetTransform());
+    holder.SetActive(false); // so the probes are set up before their Awake
+    Probe& failing = holder.AddComponent<Probe>();
+    failing.Label = "Failing";
+    Probe& next = holder.AddComponent<Probe>();
+    next.Label = "Next";
+    failing.Actions[callback] = [callback](Probe&) { throw std::runtime_error("boom in " + callback); };
+    Handle<GameObject> handle(holder);
+
+    holder.SetActive(true);
+    world.Step(0.02f);
+    world.Step(0.02f);
+    world.Destroy(holder);
+    world.Step(0.02f);
+
+    EXPECT_TRUE(HasError(log, {"Root/Holder", "Probe", callback, "boom in " + callback}))
+        << (log.Entries().empty() ? "nothing logged" : log.Entries().front().Message);
+    const bool isFrameCallback = callback == "FixedUpdate" || callback == "Update" || callback == "LateUpdate";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Next." + callback), isFrameCallback ? 3 : 1);
+    EXPECT_FALSE(handle) << "destruction did not complete";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCallback, CallbackFailureTest,
+                         testing::Values("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
+                                         "OnDisable", "OnDestroy"));
+
+// ---- Time
+
+TEST_F(WorldTest, FixedStepsRunFiftyTimesASecondWhateverTheFrameRate) {
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    int fixedSteps = 0;
+    float deltaInFixedUpdate = 0, deltaInUpdate = 0;
+    p.Actions["FixedUpdate"] = [&](Probe&) {
+        ++fixedSteps;
+        deltaInFixedUpdate = Time::DeltaTime();
+    };
+    p.Actions["Update"] = [&](Probe&) { deltaInUpdate = Time::DeltaTime(); };
+
+    EXPECT_FLOAT_EQ(world.GetClock().FixedDeltaTime, 0.02f);
+    Steps(60); // frames at 0 .. 59/60 s
+    EXPECT_EQ(fixedSteps, 50);
+    EXPECT_FLOAT_EQ(deltaInFixedUpdate, 0.02f);
+    EXPECT_FLOAT_EQ(deltaInUpdate, Frame60);
+    Steps(540);
+    EXPECT_NEAR(fixedSteps, 500, 1);
+
+    // At 200 frames a second most frames have no fixed step.
+    fixedSteps = 0;
+    Steps(200, 0.005f);
+    EXPECT_NEAR(fixedSteps, 50, 1);
+}
+
+TEST_F(WorldTest, ALongFrameIsCappedAndSoAreItsFixedSteps) {
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    int fixedSteps = 0;
+    float deltaInUpdate = 0;
+    p.Actions["FixedUpdate"] = [&](Probe&) { ++fixedSteps; };
+    p.Actions["Update"] = [&](Probe&) { deltaInUpdate = Time::DeltaTime(); };
+    world.Step(5.0f);
+    EXPECT_FLOAT_EQ(deltaInUpdate, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, 1.0f / 3.0f);
+    fixedSteps = 0;
+    world.Step(5.0f);
+    EXPECT_NEAR(world.GetClock().Now, 1.0 / 3.0, 1e-6);
+    EXPECT_EQ(fixedSteps, 16); // the steps at 0.02 .. 0.32 s
+}
+
+// ---- Scenes
+
+constexpr const char* LayeredScene = R"({"objects": [
+  {"name": "A", "components": [{"type": "Probe"}, {"type": "Probe", "enabled": false, "fields": {"Label": "A-off"}}],
+   "children": [{"name": "A1", "components": [{"type": "Probe"}]}]},
+  {"name": "B", "components": [{"type": "Probe"}]},
+  {"name": "Sleeper", "active": false, "components": [{"type": "Probe"}],
+   "children": [{"name": "Sleeper1", "components": [{"type": "Probe"}]}]}
+]})";
+
+TEST_F(WorldTest, ASceneIsCreatedWholeBeforeAnythingStarts) {
+    ASSERT_TRUE(assets.AddScene("Layered", LayeredScene));
+    ASSERT_TRUE(world.LoadScene("Layered"));
+    EXPECT_TRUE(world.IsSceneLoadPending());
+    EXPECT_TRUE(calls.empty()) << "the load completes at the start of the next frame";
+    world.Step(Frame60);
+    EXPECT_FALSE(world.IsSceneLoadPending());
+    EXPECT_EQ(Only(calls, {"Awake", "OnEnable", "Start", "Update"}),
+              (CallLog{"A.Awake", "A-off.Awake", "A1.Awake", "B.Awake", "A.OnEnable", "A1.OnEnable", "B.OnEnable",
+                       "A.Start", "A1.Start", "B.Start", "A.Update", "A1.Update", "B.Update"}));
+
+    calls.clear();
+    GameObject& sleeper = Root(2);
+    ASSERT_EQ(sleeper.Name(), "Sleeper");
+    sleeper.SetActive(true);
+    EXPECT_EQ(calls, (CallLog{"Sleeper.Awake", "Sleeper1.Awake", "Sleeper.OnEnable", "Sleeper1.OnEnable"}));
+    calls.clear();
+    world.Step(Frame60);
+    EXPECT_EQ(Only(calls, {"Start"}), (CallLog{"Sleeper.Start", "Sleeper1.Start"}));
+}
+
+TEST_F(WorldTest, LoadingASceneReplacesTheOldOneButKeepsWhatWasMarked) {
+    ASSERT_TRUE(assets.AddScene("First", R"({"objects": [
+      {"name": "Keeper", "components": [{"type": "Probe", "fields": {"Counter": 7}}]},
+      {"name": "Old", "components": [{"type": "Probe"}], "children": [{"name": "OldChild", "components": [{"type": "Probe"}]}]}
+    ]})"));
+    ASSERT_TRUE(assets.AddScene("Second", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})"));
+    ASSERT_TRUE(world.LoadSceneNow("First"));
+    world.Step(Frame60);
+    Probe* keeper = world.Find("Keeper")->GetComponent<Probe>();
+    world.DontDestroyOnLoad(keeper->GetGameObject());
+    keeper->StartRoutine(RecordAfter(WaitForSeconds{0.1f}, "keeper.Routine"));
+    Handle<Probe> keeperHandle(keeper);
+    Handle<GameObject> old(world.Find("Old"));
+    Handle<Probe> oldChild(world.Find("Old/OldChild")->GetComponent<Probe>());
+    ASSERT_TRUE(oldChild);
+
+    calls.clear();
+    ASSERT_TRUE(world.LoadScene("Second"));
+    EXPECT_TRUE(old) << "nothing changes before the next frame";
+    world.Step(Frame60);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(oldChild);
+    EXPECT_EQ(Only(calls, {"Awake", "OnEnable", "Start", "OnDisable", "OnDestroy"}),
+              (CallLog{"Old.OnDisable", "OldChild.OnDisable", "Old.OnDestroy", "OldChild.OnDestroy", "New.Awake",
+                       "New.OnEnable", "New.Start"}));
+    ASSERT_TRUE(keeperHandle);
+    EXPECT_EQ(keeperHandle->Counter, 7);
+    EXPECT_TRUE(keeperHandle->GetGameObject().GetScene().IsKeptScene);
+    EXPECT_EQ(Of(Only(calls, {"Update"}), "Keeper"), CallLog{"Keeper.Update"});
+    Steps(6);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "keeper.Routine"), 1) << "its routine kept running";
+
+    std::vector<Scene*> scenes = world.LoadedScenes();
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_TRUE(scenes[0]->IsKeptScene);
+    EXPECT_EQ(scenes[1]->Name, "Second");
+    EXPECT_EQ(&world.ActiveScene(), scenes[1]);
+}
+
+TEST_F(WorldTest, LoadingAMissingSceneChangesNothing) {
+    ASSERT_TRUE(assets.AddScene("Real", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})"));
+    Probe& here = AddProbe("Here");
+    Handle<Probe> handle(here);
+    LogCapture log;
+    EXPECT_FALSE(world.LoadScene("Nowhere"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'Nowhere'"));
+    EXPECT_FALSE(world.IsSceneLoadPending());
+    EXPECT_FALSE(world.LoadSceneNow("Nowhere"));
+    world.Step(Frame60);
+    EXPECT_TRUE(handle);
+    EXPECT_EQ(Only(calls, {"OnDestroy"}), CallLog{});
+
+    // A failed request leaves an earlier one in place.
+    ASSERT_TRUE(world.LoadScene("Real"));
+    EXPECT_FALSE(world.LoadScene("Nowhere"));
+    world.Step(Frame60);
+    EXPECT_FALSE(handle);
+    EXPECT_NE(world.Find("New"), nullptr);
+}
+
+TEST_F(WorldTest, SearchesFollowTheSceneTree) {
+    ASSERT_TRUE(assets.AddScene("Tree", R"({"objects": [
+      {"name": "R1", "components": [{"type": "Probe"}], "children": [
+        {"name": "R1a", "components": [{"type": "Probe"}], "children": [{"name": "R1a1", "components": [{"type": "Probe"}]}]},
+        {"name": "R1b", "active": false, "components": [{"type": "Probe"}],
+         "children": [{"name": "R1b1", "components": [{"type": "Probe"}]}]},
+        {"name": "R1c", "tag": "MainCamera", "components": [{"type": "Probe", "enabled": false}]}]},
+      {"name": "R2", "components": [{"type": "Probe"}]}
+    ]})"));
+    ASSERT_TRUE(world.LoadSceneNow("Tree"));
+    Probe& kept = AddProbe("Kept"); // created last, but the kept scene is searched first
+    world.DontDestroyOnLoad(kept.GetGameObject());
+
+    auto names = [](const std::vector<Probe*>& found) {
+        std::vector<std::string> out;
+        for (Probe* p : found)
+            out.push_back(p->Name());
+        return out;
+    };
+    std::vector<Probe*> active, all;
+    world.FindObjectsOfType(active);
+    world.FindObjectsOfType(all, true);
+    EXPECT_EQ(names(active), (std::vector<std::string>{"Kept", "R1", "R1a", "R1a1", "R1c", "R2"}));
+    EXPECT_EQ(names(all), (std::vector<std::string>{"Kept", "R1", "R1a", "R1a1", "R1b", "R1b1", "R1c", "R2"}));
+    EXPECT_EQ(world.FindObjectOfType<Probe>(), &kept);
+
+    EXPECT_EQ(world.Find("R1a1")->Path(), "R1/R1a/R1a1");
+    EXPECT_EQ(world.Find("R1/R1a/R1a1")->Name(), "R1a1");
+    EXPECT_EQ(world.Find("R1b1"), nullptr);
+    EXPECT_EQ(world.Find("R1/R1b/R1b1"), nullptr);
+    EXPECT_EQ(world.FindWithTag("MainCamera")->Name(), "R1c");
+
+    GameObject& r1 = *world.Find("R1");
+    std::vector<Probe*> below;
+    r1.GetComponentsInChildren(below);
+    EXPECT_EQ(names(below), (std::vector<std::string>{"R1", "R1a", "R1a1", "R1c"}));
+    EXPECT_EQ(world.Find("R1a1")->GetComponentInParent<Probe>()->Name(), "R1a1");
+}
+
+// ---- Templates
+
+constexpr const char* TurretTemplate = R"({"objects": [
+  {"name": "Turret", "components": [
+     {"type": "Probe"},
+     {"type": "Linker", "fields": {"Target": 2, "Buddy": 3, "Value": 5}}],
+   "children": [{"name": "Muzzle", "id": 2, "position": [0, 1, 2],
+                 "components": [{"type": "Probe", "id": 3, "fields": {"Label": "Muzzle"}}]}]}
+]})";
+
+TEST_F(WorldTest, InstantiationBuildsFreshCopiesThatReferToThemselves) {
+    ASSERT_TRUE(assets.AddTemplate("Turret", TurretTemplate));
+    const ObjectTreeAsset* turret = assets.FindTemplate("Turret");
+    ASSERT_NE(turret, nullptr);
+
+    GameObject* first = world.Instantiate(turret);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(calls, (CallLog{"Turret.Awake", "Muzzle.Awake", "Turret.OnEnable", "Muzzle.OnEnable"}));
+    GameObject* second = world.Instantiate(turret, Vector3(10, 0, 0), Math::Euler(0, 90, 0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+
+    Linker* a = first->GetComponent<Linker>();
+    Linker* b = second->GetComponent<Linker>();
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->WasTargetSetInAwake);
+    EXPECT_EQ(a->Target.Get(), &first->ChildObject(0));
+    EXPECT_EQ(b->Target.Get(), &second->ChildObject(0));
+    EXPECT_EQ(a->Buddy.Get(), first->ChildObject(0).GetComponent<Probe>());
+    EXPECT_EQ(b->Buddy.Get(), second->ChildObject(0).GetComponent<Probe>());
+    EXPECT_NEAR(b->Target->GetTransform().Position().x, 10 + 2, 1e-5) << "turned by the root: local z is world x";
+
+    a->Value = 9;
+    EXPECT_EQ(b->Value, 5);
+    world.DestroyImmediate(*first);
+    EXPECT_TRUE(b->Target);
+    EXPECT_TRUE(b->Buddy);
+    world.Step(Frame60);
+    EXPECT_EQ(Only(calls, {"Start"}), (CallLog{"Turret.Start", "Muzzle.Start"}));
+}
+
+TEST_F(WorldTest, InstantiationUnderAParentAndOfAMissingTemplate) {
+    ASSERT_TRUE(assets.AddTemplate("Turret", TurretTemplate));
+    GameObject& base = world.CreateGameObject("Base");
+    base.GetTransform().SetPosition(Vector3(0, 5, 0));
+    GameObject* copy = world.Instantiate(assets.FindTemplate("Turret"), &base.GetTransform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ParentObject(), &base);
+    EXPECT_EQ(copy->Path(), "Base/Turret");
+    EXPECT_NEAR(copy->GetTransform().Position().y, 5, 1e-6);
+
+    LogCapture log;
+    EXPECT_EQ(world.Instantiate(assets.FindTemplate("NoSuchTemplate")), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "template is missing"));
+}
+
+} // namespace
