@@ -1,9 +1,11 @@
 // quellbrand: the game's executable.
 #include "app/Application.h"
+#include "app/AuthorSpawns.h"
 #include "app/CommandLine.h"
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
     if (parsed.Values.Help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
+    }
+    if (!parsed.Values.AuthorSpawns.empty()) {
+        const auto& o = parsed.Values;
+        auto root = o.AssetsDir.empty() ? std::filesystem::path(QB_SOURCE_ASSET_DIR) : std::filesystem::path(o.AssetsDir);
+        return AuthorSpawns(root, o.AuthorSpawns, o.Seed.value_or(1));
     }
     if (!parsed.Values.Headless) {
         std::fprintf(stderr, "quellbrand: this build has no desktop window yet; run it with --headless\n");

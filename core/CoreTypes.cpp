@@ -1,6 +1,10 @@
 #include "core/CoreTypes.h"
 
+#include "core/Analytics/AnalyticSendManager.h"
 #include "core/AppStateMachine.h"
+#include "core/SettingSystem/GameSettings.h"
+#include "core/SettingSystem/RemoteSettingsLoader.h"
+#include "core/SettingSystem/SettingsManager.h"
 #include "core/TriggerInformer.h"
 #include "engine/assets/Reflection.h"
 
@@ -11,6 +15,10 @@ void RegisterCoreTypes() {
     r.RegisterComponent<AppStateMachine>("AppStateMachine");
     r.RegisterComponent<TriggerInformer>("TriggerInformer");
     r.RegisterComponent<CollisionInformer>("CollisionInformer");
+    r.RegisterComponent<AnalyticSendManager>("AnalyticSendManager");
+    r.RegisterComponent<SettingSystem::SettingsManager>("SettingsManager");
+    r.RegisterSettings<SettingSystem::GameSettings>("GameSettings");
+    r.RegisterSettings<SettingSystem::RemoteSettingsLoader>("RemoteSettingsLoader");
 }
 
 } // namespace Tovarin::Core

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/Reflection.h"
 #include "engine/services/PublisherKit.h"
 #include "game/boss/BossMain.h"
@@ -8,6 +9,9 @@
 #include "game/flow/ApplicationStates.h"
 #include "game/flow/BossBeatCounter.h"
 #include "game/flow/BossManager.h"
+#include "game/flow/ConcentricMoveZone.h"
+#include "game/flow/ConcetricSpawnGenerator.h"
+#include "game/flow/FightScene.h"
 #include "game/flow/FightSceneLogic.h"
 #include "game/flow/GameAdsManager.h"
 #include "game/flow/GameSaveLoader.h"
@@ -20,6 +24,7 @@
 namespace Tovarin::Quellbrand {
 
 void RegisterGameTypes() {
+    Engine::RegisterEngineTypes();
     Core::RegisterCoreTypes();
     auto& r = Engine::TypeRegistry::Global();
     r.RegisterSettings<Engine::HouseAdSettings>("HouseAdSettings");
@@ -41,8 +46,11 @@ void RegisterGameTypes() {
     r.RegisterComponent<LevelState>("LevelState");
     r.RegisterComponent<LevelFinishState>("LevelFinishState");
 
+    r.RegisterComponent<FightScene>("FightScene");
     r.RegisterComponent<FightSceneLogic>("FightSceneLogic");
     r.RegisterComponent<BossManager>("BossManager");
+    r.RegisterComponent<ConcentricMoveZone>("ConcentricMoveZone");
+    r.RegisterComponent<ConcetricSpawnGenerator>("ConcetricSpawnGenerator");
 
     r.RegisterSettings<BossSettings>("BossSettings");
     r.RegisterComponent<BossMain>("BossMain");

@@ -15,9 +15,15 @@ template <class Get, class Set> void SetOne(Transform& t, int axis, float value,
 }
 } // namespace
 
-void TransformExtensions::SetPositionX(Transform& t, float v) { SetOne(t, 0, v, &Transform::Position, &Transform::SetPosition); }
-void TransformExtensions::SetPositionY(Transform& t, float v) { SetOne(t, 1, v, &Transform::Position, &Transform::SetPosition); }
-void TransformExtensions::SetPositionZ(Transform& t, float v) { SetOne(t, 2, v, &Transform::Position, &Transform::SetPosition); }
+void TransformExtensions::SetPositionX(Transform& t, float v) {
+    SetOne(t, 0, v, &Transform::Position, &Transform::SetPosition);
+}
+void TransformExtensions::SetPositionY(Transform& t, float v) {
+    SetOne(t, 1, v, &Transform::Position, &Transform::SetPosition);
+}
+void TransformExtensions::SetPositionZ(Transform& t, float v) {
+    SetOne(t, 2, v, &Transform::Position, &Transform::SetPosition);
+}
 void TransformExtensions::SetLocalPositionX(Transform& t, float v) {
     SetOne(t, 0, v, &Transform::LocalPosition, &Transform::SetLocalPosition);
 }
@@ -27,9 +33,15 @@ void TransformExtensions::SetLocalPositionY(Transform& t, float v) {
 void TransformExtensions::SetLocalPositionZ(Transform& t, float v) {
     SetOne(t, 2, v, &Transform::LocalPosition, &Transform::SetLocalPosition);
 }
-void TransformExtensions::SetEulerX(Transform& t, float v) { SetOne(t, 0, v, &Transform::EulerAngles, &Transform::SetEulerAngles); }
-void TransformExtensions::SetEulerY(Transform& t, float v) { SetOne(t, 1, v, &Transform::EulerAngles, &Transform::SetEulerAngles); }
-void TransformExtensions::SetEulerZ(Transform& t, float v) { SetOne(t, 2, v, &Transform::EulerAngles, &Transform::SetEulerAngles); }
+void TransformExtensions::SetEulerX(Transform& t, float v) {
+    SetOne(t, 0, v, &Transform::EulerAngles, &Transform::SetEulerAngles);
+}
+void TransformExtensions::SetEulerY(Transform& t, float v) {
+    SetOne(t, 1, v, &Transform::EulerAngles, &Transform::SetEulerAngles);
+}
+void TransformExtensions::SetEulerZ(Transform& t, float v) {
+    SetOne(t, 2, v, &Transform::EulerAngles, &Transform::SetEulerAngles);
+}
 void TransformExtensions::SetLocalEulerX(Transform& t, float v) {
     SetOne(t, 0, v, &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
 }
@@ -39,9 +51,15 @@ void TransformExtensions::SetLocalEulerY(Transform& t, float v) {
 void TransformExtensions::SetLocalEulerZ(Transform& t, float v) {
     SetOne(t, 2, v, &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
 }
-void TransformExtensions::SetLocalScaleX(Transform& t, float v) { SetOne(t, 0, v, &Transform::LocalScale, &Transform::SetLocalScale); }
-void TransformExtensions::SetLocalScaleY(Transform& t, float v) { SetOne(t, 1, v, &Transform::LocalScale, &Transform::SetLocalScale); }
-void TransformExtensions::SetLocalScaleZ(Transform& t, float v) { SetOne(t, 2, v, &Transform::LocalScale, &Transform::SetLocalScale); }
+void TransformExtensions::SetLocalScaleX(Transform& t, float v) {
+    SetOne(t, 0, v, &Transform::LocalScale, &Transform::SetLocalScale);
+}
+void TransformExtensions::SetLocalScaleY(Transform& t, float v) {
+    SetOne(t, 1, v, &Transform::LocalScale, &Transform::SetLocalScale);
+}
+void TransformExtensions::SetLocalScaleZ(Transform& t, float v) {
+    SetOne(t, 2, v, &Transform::LocalScale, &Transform::SetLocalScale);
+}
 
 void TransformExtensions::DestroyChildsAll(Transform& t) {
     for (size_t i = t.ChildCount(); i-- > 0;)

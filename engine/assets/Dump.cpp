@@ -38,7 +38,8 @@ json ObjectJson(const GameObject& go) {
             continue;
         json cj;
         cj["type"] = c->TypeName();
-        if (const auto* entry = TypeRegistry::Global().Find(std::type_index(typeid(*c))))
+        const Component& component = *c;
+        if (const auto* entry = TypeRegistry::Global().Find(std::type_index(typeid(component))))
             cj["fields"] = WriteRecord(*entry->Fields, entry->AsComponentRecord(c.get()), PathContext());
         components.push_back(cj);
     }

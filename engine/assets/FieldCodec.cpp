@@ -5,6 +5,8 @@
 #include "engine/object/Component.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Engine {
 
@@ -70,10 +72,24 @@ bool ParseHexColor(const std::string& s, Color& out) {
     return true;
 }
 
+// The JSON library writes a float widened to double, so 0.1f would read "0.10000000149011612". The
+// double with the fewest digits that still reads back as the same float writes "0.1".
+json ShortestNumber(float value) {
+    if (!std::isfinite(value))
+        return value;
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value)
+            return std::strtod(text, nullptr);
+    }
+    return value;
+}
+
 json Floats(std::initializer_list<float> values) {
     json a = json::array();
     for (float f : values)
-        a.push_back(f);
+        a.push_back(ShortestNumber(f));
     return a;
 }
 
@@ -259,7 +275,7 @@ json WriteFieldValue(const FieldType& type, const void* address, const FieldWrit
     switch (type.Kind) {
     case FieldKind::Bool: return *static_cast<const bool*>(address);
     case FieldKind::Int: return *static_cast<const int*>(address);
-    case FieldKind::Float: return *static_cast<const float*>(address);
+    case FieldKind::Float: return ShortestNumber(*static_cast<const float*>(address));
     case FieldKind::String: return *static_cast<const std::string*>(address);
     case FieldKind::Vector2: {
         auto v = *static_cast<const Vector2*>(address);

@@ -134,8 +134,9 @@ struct Builder {
             Report(where + ", member 'layer'", "expected a layer from 0 to 31");
         else
             go.SetLayer(layer);
-        if (o.contains("tag") && o["tag"].is_string())
-            go.SetTag(o["tag"].get<std::string>());
+        std::string tag;
+        Value(o, "tag", tag, where);
+        go.SetTag(std::move(tag));
         Transform& t = go.GetTransform();
         Vector3 position = t.LocalPosition(), scale = t.LocalScale();
         Quaternion rotation = t.LocalRotation();

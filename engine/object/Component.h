@@ -122,3 +122,6 @@ template <class T> T* Component::GetComponentInChildren(bool includeInactive) co
     return gameObject->GetComponentInChildren<T>(includeInactive);
 }
 } // namespace Engine
+
+// Scene objects, components and transforms come as one family: any of the three headers gives all.
+#include "engine/object/Transform.h"

@@ -129,3 +129,5 @@ template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out
 }
 
 } // namespace Engine
+
+#include "engine/object/Component.h"

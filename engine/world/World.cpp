@@ -8,6 +8,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -50,14 +51,10 @@ World::World() : routines(clock) {
 }
 
 World::~World() {
-    // Tearing down destroys every object with its callbacks, like an unload of everything.
+    // Tearing down destroys every object with its callbacks, like an unload of everything; the
+    // objects made last go first, so that what they lean on is still there.
     tearingDown = true;
-    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
-        std::vector<GameObject*> roots = (*it)->Roots;
-        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
-            if (!(*r)->IsDestroyed())
-                DestroyNow(**r);
-    }
+    DestroyScenesFrom(0, true);
     CollectGarbage();
     objects.clear();
     if (current == this)
@@ -65,6 +62,16 @@ World::~World() {
 }
 
 World* World::Current() { return current; }
+
+void World::SetFixedDeltaTime(float seconds) {
+    // A step of zero, or not a number, would never catch up with the game time.
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        Log::Error("The fixed step must be a positive number of seconds; it stays " +
+                   std::to_string(clock.FixedDeltaTime));
+        return;
+    }
+    clock.FixedDeltaTime = seconds;
+}
 
 void World::SetStorage(KeyValueStore* store) { storage = store; }
 
@@ -441,17 +448,52 @@ bool World::LoadSceneNow(std::string_view name) {
     return true;
 }
 
-void World::UnloadScenes() {
-    for (size_t i = scenes.size(); i-- > 1;) {
-        std::vector<GameObject*> roots = scenes[i]->Roots;
-        for (GameObject* r : roots)
-            if (!r->IsDestroyed())
-                DestroyNow(*r);
-    }
-    // Objects that callbacks created while their scene was being unloaded go with it.
-    for (size_t i = scenes.size(); i-- > 1;)
+void World::DestroyScenesFrom(size_t first, bool lastFirst) {
+    // Destruction callbacks may create objects (debris of a dying object) in a scene already
+    // emptied: go round until none is left, or they would outlive their scene.
+    auto anyLeft = [this, first] {
+        for (size_t i = first; i < scenes.size(); ++i)
+            if (!scenes[i]->Roots.empty())
+                return true;
+        return false;
+    };
+    constexpr int MaxRounds = 16;
+    for (int round = 0; round < MaxRounds && anyLeft(); ++round)
+        for (size_t i = scenes.size(); i-- > first;) {
+            std::vector<GameObject*> roots = scenes[i]->Roots;
+            if (lastFirst)
+                std::reverse(roots.begin(), roots.end());
+            for (GameObject* r : roots)
+                if (!r->IsDestroyed())
+                    DestroyNow(*r);
+        }
+    if (!anyLeft())
+        return;
+    Log::Error("Destruction callbacks keep creating objects; the last ones are destroyed without callbacks");
+    for (size_t i = first; i < scenes.size(); ++i)
         for (GameObject* r : std::vector<GameObject*>(scenes[i]->Roots))
-            DestroyNow(*r);
+            DestroySilently(*r);
+}
+
+void World::DestroySilently(GameObject& root) {
+    // Without these flags destruction makes no callback, so nothing can create objects again.
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        for (auto& c : go->components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                b->awakened = false;
+                b->enableCalled = false;
+            }
+        for (size_t i = 0; i < go->ChildObjectCount(); ++i)
+            stack.push_back(&go->ChildObject(i));
+    }
+    DestroyNow(root);
+}
+
+void World::UnloadScenes() {
+    DestroyScenesFrom(1, false);
     scenes.erase(scenes.begin() + 1, scenes.end());
 }
 
@@ -570,7 +612,8 @@ template <class F> void World::ForEachBehaviour(F&& f) {
 }
 
 void World::Step(float deltaTime) {
-    float dt = std::clamp(deltaTime, 0.0f, clock.MaximumDeltaTime);
+    // Written so that a delta that is not a number counts as zero instead of poisoning the clock.
+    float dt = deltaTime > 0 ? std::min(deltaTime, clock.MaximumDeltaTime) : 0.0f;
     clock.FrameCount++;
     clock.Now = nextFrameTime;
     clock.DeltaTime = dt;

@@ -57,7 +57,8 @@ public:
 
     // ---- Services
     const Clock& GetClock() const { return clock; }
-    void SetFixedDeltaTime(float seconds) { clock.FixedDeltaTime = seconds; }
+    // A positive number of seconds; anything else is an error and keeps the current step.
+    void SetFixedDeltaTime(float seconds);
     RoutineScheduler& Routines() { return routines; }
     const InputState& GetInput() const { return input; }
     InputState& MutableInput() { return input; }
@@ -117,7 +118,8 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
 
     // ---- The frame
-    // Runs one frame with the given delta (capped to the clock's maximum).
+    // Runs one frame with the given delta (capped to the clock's maximum; a negative delta or one
+    // that is not a number counts as zero).
     void Step(float deltaTime);
     // Pause (true: to the background) and return (false) reach every awakened behaviour.
     void SendApplicationPause(bool paused);
@@ -160,6 +162,9 @@ private:
     Scene& NewScene(std::string name);
     void CompleteSceneLoad(const std::string& name);
     void UnloadScenes();
+    // Destroys every object of scenes[first] onwards, also those their destruction callbacks create.
+    void DestroyScenesFrom(size_t first, bool lastFirst);
+    void DestroySilently(GameObject& root);
 
     void MergeNewBehaviours();
     void RunStarts();

@@ -54,6 +54,10 @@ public:
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); }
     void OnApplicationQuit() override { Note("OnApplicationQuit"); }
+    void OnTriggerEnter(Collider&) override { Note("OnTriggerEnter"); }
+    void OnTriggerStay(Collider&) override { Note("OnTriggerStay"); }
+    void OnTriggerExit(Collider&) override { Note("OnTriggerExit"); }
+    void OnCollisionEnter(const Collision&) override { Note("OnCollisionEnter"); }
 
 private:
     void Note(std::string_view callback, bool isFrame = false) {

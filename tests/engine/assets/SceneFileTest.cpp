@@ -163,6 +163,8 @@ struct BrokenCase {
     int CountAfterLoad;       // the Sampler's Count: the fields that were fine still load
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.Title; }
+
 class BrokenSceneTest : public SceneFileTest, public testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenSceneTest, LogsFileObjectAndFieldAndLoadsTheRest) {

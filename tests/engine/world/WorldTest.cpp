@@ -3,12 +3,14 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "tests/support/Probe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace Engine;
@@ -208,7 +210,10 @@ TEST_F(WorldTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
         world.Destroy(self.GetGameObject()); // the second does nothing
         Probe::Record(self.GetGameObject().IsDestroyed() ? "check.gone" : "check.still-there");
     };
-    other.Actions["LateUpdate"] = [&](Probe&) { world.Destroy(child.GetGameObject()); }; // already queued
+    other.Actions["LateUpdate"] = [&](Probe&) {
+        if (Time::FrameCount() == 0)
+            world.Destroy(child.GetGameObject()); // already queued with its parent
+    };
     calls.clear();
     world.Step(Frame60);
     EXPECT_EQ(Only(calls, {"Update", "still-there", "gone", "LateUpdate", "OnDisable", "OnDestroy"}),
@@ -288,6 +293,42 @@ TEST_F(WorldTest, ACallbackMayDestroyTheComponentsAfterIt) {
     EXPECT_EQ(calls, (CallLog{"First.OnDisable", "Third.OnDisable", "Third.OnDestroy", "Fourth.OnDisable"}));
 }
 
+TEST_F(WorldTest, ObjectsMadeByDestructionCallbacksGoWithTheirScene) {
+    ASSERT_TRUE(assets.AddScene("Next", R"({"objects": []})"));
+    Probe& spawner = AddProbe("Spawner");
+    spawner.IsRecordingFrames = false;
+    spawner.Actions["OnDestroy"] = [this](Probe&) {
+        Probe& debris = AddProbe("Debris");
+        debris.Actions["OnDestroy"] = [this](Probe&) { AddProbe("Dust"); };
+    };
+    world.LoadScene("Next");
+    Steps(2);
+    EXPECT_EQ(Of(calls, "Dust"), (CallLog{"Dust.Awake", "Dust.OnEnable", "Dust.OnDisable", "Dust.OnDestroy"}));
+    std::vector<Probe*> left;
+    world.FindObjectsOfType(left, true);
+    EXPECT_TRUE(left.empty());
+
+    // A chain that never ends is cut, with an error, instead of hanging the load.
+    std::function<void(Probe&)> respawn = [&](Probe&) { AddProbe("Phoenix").Actions["OnDestroy"] = respawn; };
+    AddProbe("Phoenix").Actions["OnDestroy"] = respawn;
+    LogCapture log;
+    world.LoadScene("Next");
+    world.Step(Frame60);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "keep creating objects"));
+    world.FindObjectsOfType(left, true);
+    EXPECT_TRUE(left.empty());
+}
+
+TEST_F(WorldTest, TearingTheWorldDownDestroysEverythingWithItsCallbacks) {
+    Probe& kept = AddProbe("Kept");
+    world.DontDestroyOnLoad(kept.GetGameObject());
+    AddProbe("Plain");
+    kept.Actions["OnDestroy"] = [this](Probe&) { AddProbe("Late"); };
+    calls.clear();
+    ownedWorld.reset();
+    EXPECT_EQ(Only(calls, {"OnDestroy"}), (CallLog{"Plain.OnDestroy", "Kept.OnDestroy", "Late.OnDestroy"}));
+}
+
 // ---- Failures in callbacks
 
 class CallbackFailureTest : public WorldTest, public testing::WithParamInterface<const char*> {};
@@ -321,6 +362,37 @@ TEST_P(CallbackFailureTest, IsLoggedWithObjectComponentAndMessageAndTheFrameGoes
 INSTANTIATE_TEST_SUITE_P(EveryCallback, CallbackFailureTest,
                          testing::Values("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
                                          "OnDisable", "OnDestroy"));
+
+// ---- Contacts
+
+TEST_F(WorldTest, TriggerCallbacksReachDisabledBehavioursOfActiveObjects) {
+    GameObject& receiver = world.CreateGameObject("Receiver");
+    receiver.SetActive(false);
+    Probe& on = receiver.AddComponent<Probe>();
+    on.Label = "On";
+    Probe& off = receiver.AddComponent<Probe>();
+    off.Label = "Off";
+    Probe& failing = receiver.AddComponent<Probe>();
+    failing.Label = "Failing";
+    failing.Actions["OnTriggerEnter"] = [](Probe&) { throw std::runtime_error("trigger broke"); };
+    receiver.SetActive(true);
+    off.SetEnabled(false);
+    Collider& other = world.CreateGameObject("Other").AddComponent<Collider>();
+    other.IsTrigger = true;
+    calls.clear();
+
+    LogCapture log;
+    world.SendTrigger(World::Contact::Enter, receiver, other);
+    world.SendTrigger(World::Contact::Stay, receiver, other);
+    EXPECT_EQ(calls, (CallLog{"On.OnTriggerEnter", "Off.OnTriggerEnter", "Failing.OnTriggerEnter",
+                              "On.OnTriggerStay", "Off.OnTriggerStay", "Failing.OnTriggerStay"}));
+    EXPECT_TRUE(HasError(log, {"'Receiver'", "Probe", "OnTriggerEnter", "trigger broke"}));
+
+    calls.clear();
+    receiver.SetActive(false);
+    world.SendTrigger(World::Contact::Exit, receiver, other);
+    EXPECT_EQ(Only(calls, {"OnTriggerExit"}), CallLog{});
+}
 
 // ---- Time
 
@@ -363,6 +435,21 @@ TEST_F(WorldTest, ALongFrameIsCappedAndSoAreItsFixedSteps) {
     world.Step(5.0f);
     EXPECT_NEAR(world.GetClock().Now, 1.0 / 3.0, 1e-6);
     EXPECT_EQ(fixedSteps, 16); // the steps at 0.02 .. 0.32 s
+
+    const double before = world.GetClock().Now;
+    world.Step(std::nanf(""));
+    world.Step(-1.0f);
+    EXPECT_EQ(world.GetClock().DeltaTime, 0.0f);
+    world.Step(Frame60);
+    EXPECT_NEAR(world.GetClock().Now, before + 1.0 / 3.0, 1e-6) << "the bad deltas counted as zero";
+
+    LogCapture log;
+    world.SetFixedDeltaTime(0.0f);
+    world.SetFixedDeltaTime(std::nanf(""));
+    EXPECT_EQ(log.Count(LogLevel::Error, "fixed step"), 2);
+    EXPECT_FLOAT_EQ(world.GetClock().FixedDeltaTime, 0.02f);
+    world.SetFixedDeltaTime(0.01f);
+    EXPECT_FLOAT_EQ(world.GetClock().FixedDeltaTime, 0.01f);
 }
 
 // ---- Scenes

@@ -1,0 +1,27 @@
+#include "core/SettingSystem/RemoteSettingsLoader.h"
+
+#include "engine/services/RemoteConfig.h"
+
+namespace Tovarin::Core::SettingSystem {
+
+void RemoteSettingsLoader::UpdateAll() const { Engine::RemoteConfig::Refresh(); }
+
+bool RemoteSettingsLoader::HasKey(std::string_view key) const { return Engine::RemoteConfig::HasKey(key); }
+
+bool RemoteSettingsLoader::GetBool(std::string_view key, bool defaultValue) const {
+    return Engine::RemoteConfig::GetBool(key, defaultValue);
+}
+
+int RemoteSettingsLoader::GetInt(std::string_view key, int defaultValue) const {
+    return Engine::RemoteConfig::GetInt(key, defaultValue);
+}
+
+float RemoteSettingsLoader::GetFloat(std::string_view key, float defaultValue) const {
+    return Engine::RemoteConfig::GetFloat(key, defaultValue);
+}
+
+std::string RemoteSettingsLoader::GetString(std::string_view key, std::string_view defaultValue) const {
+    return Engine::RemoteConfig::GetString(key, defaultValue);
+}
+
+} // namespace Tovarin::Core::SettingSystem

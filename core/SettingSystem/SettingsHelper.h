@@ -1,0 +1,31 @@
+// Builds and checks the keys of the keyed settings. A key is "<group>.<parameter>" and may hold
+// only ASCII letters, digits and the allowed symbols; any other character is dropped from it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace Tovarin::Core::SettingSystem {
+
+class SettingsHelper {
+public:
+    SettingsHelper() = delete;
+
+    static constexpr std::array<char, 3> AllowedSymbols = {'.', '_', '-'};
+    static constexpr std::string_view KeyValidateMessage =
+        "Key name can't be empty or contains white spaces!";
+
+    // "Audio" and "Volume" give "Audio.Volume".
+    static std::string CreateKey(std::string_view key, std::string_view groupKey);
+
+    // False, with fixedKey empty, when the key is empty or only white space. Otherwise true, with
+    // fixedKey the key less every character that is not allowed: the answer does not say whether
+    // anything was dropped, so compare fixedKey with the key for that. A non-ASCII character
+    // counts as one character, however many bytes it takes. With logError, each dropped
+    // character and a first character that is not a letter are logged as errors; a first
+    // character that is not a letter is kept.
+    static bool ValidateKey(std::string_view key, std::string& fixedKey, bool logError);
+};
+
+} // namespace Tovarin::Core::SettingSystem

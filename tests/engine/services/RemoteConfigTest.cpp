@@ -1,0 +1,128 @@
+#include "engine/services/RemoteConfig.h"
+
+#include "engine/log/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdlib.h>
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Every test reads its own file in a fresh folder under the system's temporary folder.
+class RemoteConfigTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "qb-remote-config-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        file = folder / "remote_settings.json";
+    }
+    void TearDown() override {
+        RemoteConfig::Reset();
+        fs::remove_all(folder);
+    }
+
+    // Warnings that name both the file and the key.
+    int WarningsAbout(const LogCapture& log, const std::string& key) const {
+        int count = 0;
+        for (const LogEntry& e : log.Entries())
+            if (e.Level == LogLevel::Warning && e.Message.find("[" + key + "]") != std::string::npos &&
+                e.Message.find(file.string()) != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    fs::path folder, file;
+};
+
+} // namespace
+
+TEST_F(RemoteConfigTest, AFineFileAnswersTypedReads) {
+    WriteText(file, R"({"Flag": true, "Lives": -3, "Speed": 2.5, "Title": "Quell", "Whole": 2})");
+    LogCapture log;
+    RemoteConfig::SetSourceFile(file);
+    EXPECT_EQ(RemoteConfig::SourceFile(), file);
+    EXPECT_TRUE(RemoteConfig::GetBool("Flag", false));
+    EXPECT_EQ(RemoteConfig::GetInt("Lives", 0), -3);
+    EXPECT_FLOAT_EQ(RemoteConfig::GetFloat("Speed", 0), 2.5f);
+    EXPECT_EQ(RemoteConfig::GetString("Title", ""), "Quell");
+    EXPECT_FLOAT_EQ(RemoteConfig::GetFloat("Whole", 0), 2.0f) << "an integer reads as a float";
+    EXPECT_TRUE(RemoteConfig::HasKey("Title"));
+    EXPECT_FALSE(RemoteConfig::HasKey("title"));
+    EXPECT_EQ(RemoteConfig::GetInt("Missing", 9), 9);
+    EXPECT_TRUE(log.Entries().empty()) << "absent keys are silent";
+}
+
+TEST_F(RemoteConfigTest, ReadsOfAnotherTypeAnswerTheDefaultAndWarn) {
+    WriteText(file, R"({"Flag": true, "Lives": 3, "Speed": 2.5, "Title": "7"})");
+    RemoteConfig::SetSourceFile(file);
+    const struct {
+        const char* Key;
+        std::function<bool()> AnswersDefault;
+    } cases[] = {
+        {"Speed", [] { return RemoteConfig::GetInt("Speed", -1) == -1; }},
+        {"Title", [] { return RemoteConfig::GetInt("Title", -1) == -1; }},
+        {"Flag", [] { return RemoteConfig::GetInt("Flag", -1) == -1; }},
+        {"Title", [] { return RemoteConfig::GetFloat("Title", -1) == -1; }},
+        {"Lives", [] { return RemoteConfig::GetBool("Lives", false) == false; }},
+        {"Lives", [] { return RemoteConfig::GetString("Lives", "d") == "d"; }},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_TRUE(c.AnswersDefault()) << c.Key;
+        EXPECT_EQ(WarningsAbout(log, c.Key), 1) << c.Key;
+        EXPECT_EQ(log.Entries().size(), 1u) << c.Key;
+    }
+}
+
+TEST_F(RemoteConfigTest, MembersThatDoNotFitAreDroppedWithAWarningAndTheRestKept) {
+    WriteText(file, R"({"List": [1], "Nested": {"a": 1}, "Nothing": null, "Huge": 3000000000, "Far": 1e300,
+                        "Kept": 4})");
+    LogCapture log;
+    RemoteConfig::SetSourceFile(file);
+    for (const char* key : {"List", "Nested", "Nothing", "Huge", "Far"}) {
+        EXPECT_FALSE(RemoteConfig::HasKey(key)) << key;
+        EXPECT_EQ(WarningsAbout(log, key), 1) << key;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5);
+    EXPECT_EQ(RemoteConfig::GetInt("Kept", 0), 4);
+}
+
+TEST_F(RemoteConfigTest, AMalformedFileIsReportedAndLeavesTheCacheEmpty) {
+    for (const char* text : {R"({"Kept": 4,)", "", R"([{"Kept": 4}])", "4"}) {
+        WriteText(file, R"({"Kept": 1})");
+        RemoteConfig::SetSourceFile(file);
+        ASSERT_TRUE(RemoteConfig::HasKey("Kept"));
+
+        WriteText(file, text);
+        LogCapture log;
+        RemoteConfig::Refresh();
+        EXPECT_FALSE(RemoteConfig::HasKey("Kept")) << text << ": values of the last good read are gone too";
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << text;
+        EXPECT_NE(log.Entries()[0].Message.find("[" + file.string() + "]"), std::string::npos)
+            << log.Entries()[0].Message;
+    }
+}
+
+TEST_F(RemoteConfigTest, AnAbsentFileIsSilentAndRefreshPicksUpItsArrival) {
+    LogCapture log;
+    RemoteConfig::SetSourceFile(file);
+    EXPECT_FALSE(RemoteConfig::HasKey("Kept"));
+    WriteText(file, R"({"Kept": "yes"})");
+    EXPECT_FALSE(RemoteConfig::HasKey("Kept")) << "reads never go to the source";
+    RemoteConfig::Refresh();
+    EXPECT_EQ(RemoteConfig::GetString("Kept", ""), "yes");
+    fs::remove(file);
+    RemoteConfig::Refresh();
+    EXPECT_FALSE(RemoteConfig::HasKey("Kept"));
+    EXPECT_TRUE(log.Entries().empty());
+}
