@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/services/PublisherKit.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/world/World.h"
@@ -80,6 +81,7 @@ bool Application::Initialize() {
     Engine::PublisherKit::Reset();
     Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
     Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
+    Engine::RemoteConfig::SetSourceFile(dataDir / "remote_settings.json");
 
     world = std::make_unique<Engine::World>();
     world->SetAssets(assets.get());

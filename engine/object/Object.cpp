@@ -84,6 +84,9 @@ std::string ShortTypeName(const std::type_info& type) {
     // Drop every namespace qualification, also inside template arguments:
     // "Tovarin::Core::ActorObserver<Tovarin::Quellbrand::BossMain>" -> "ActorObserver<BossMain>".
     std::string full = FullTypeName(type);
+    for (const char* anonymous : {"(anonymous namespace)::", "{anonymous}::"})
+        for (size_t at; (at = full.find(anonymous)) != std::string::npos;)
+            full.erase(at, std::string(anonymous).size());
     std::string out;
     std::string word;
     for (size_t i = 0; i < full.size(); ++i) {
