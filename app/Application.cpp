@@ -5,7 +5,9 @@
 #include "app/SignalTrace.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/random/Random.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/PublisherKit.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataDirectory.h"
@@ -13,6 +15,7 @@
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -51,11 +54,14 @@ Application::~Application() {
     if (trace)
         trace->Stop();
     world.reset();
+    renderer.reset();
 }
 
 bool Application::Initialize() {
     RegisterGameTypes();
-    Engine::Random::InitState(options.Seed.value_or(1));
+    // A player's run differs from the last one; a headless run repeats unless told otherwise.
+    const auto clockSeed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Engine::Random::InitState(options.Seed.value_or(options.Headless ? 1u : clockSeed));
 
     fs::path assetsRoot = options.AssetsDir.empty() ? DefaultAssetsRoot() : fs::path(options.AssetsDir);
     assets = std::make_unique<Engine::AssetDatabase>(assetsRoot);
@@ -83,7 +89,16 @@ bool Application::Initialize() {
     Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
     Engine::RemoteConfig::SetSourceFile(dataDir / "remote_settings.json");
 
+    // Headless runs see the screen they would have had in the window: layout and camera aspect
+    // come out the same either way.
+    Engine::Screen::Reset();
+    Engine::Screen::SetResolution(options.Width, options.Height);
+    Engine::Screen::SetSafeAreaOverride(options.SafeArea);
+
     world = std::make_unique<Engine::World>();
+    nullRenderer = std::make_unique<Engine::NullRenderBackend>();
+    renderer = std::make_unique<Engine::RenderSystem>(nullRenderer.get());
+    world->AddSystem(renderer.get());
     world->SetAssets(assets.get());
     world->SetStorage(store.get());
     if (input)
@@ -110,6 +125,8 @@ bool Application::Initialize() {
 }
 
 void Application::Step() { world->Step(options.Dt); }
+
+void Application::Step(float deltaTime) { world->Step(deltaTime); }
 
 void Application::Quit() {
     if (!world || world->HasQuit())

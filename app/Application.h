@@ -11,6 +11,8 @@ namespace Engine {
 class World;
 class AssetDatabase;
 class KeyValueStore;
+class RenderSystem;
+class RenderBackend;
 } // namespace Engine
 
 namespace Tovarin::Quellbrand::App {
@@ -39,10 +41,15 @@ public:
     int RunHeadless();
     // One frame with the configured delta.
     void Step();
+    // One frame with the given delta (the window's real time between frames).
+    void Step(float deltaTime);
     // Application quit: the quit callbacks run once (the save is written).
     void Quit();
 
     Engine::World& World() { return *world; }
+    const Options& GetOptions() const { return options; }
+    // The world's render system: with the null back end (nothing drawn) until the window sets its own.
+    Engine::RenderSystem& Renderer() { return *renderer; }
     int ExitCode() const { return exitCode; }
 
     // Set from a signal handler: the loop ends after the current frame.
@@ -54,6 +61,8 @@ private:
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::unique_ptr<Engine::KeyValueStore> store;
     std::unique_ptr<ScriptedInput> input;
+    std::unique_ptr<Engine::RenderBackend> nullRenderer;
+    std::unique_ptr<Engine::RenderSystem> renderer;
     std::unique_ptr<Engine::World> world;
     std::unique_ptr<SignalTrace> trace;
     int exitCode = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace Tovarin::Quellbrand::App {
 
@@ -32,6 +33,34 @@ bool ParseSeconds(const std::string& text, float& out) {
     return true;
 }
 
+// "540x960": both whole numbers of pixels from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, 16384, w) ||
+        !ParseInt(text.substr(x + 1), 1, 16384, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// "0,102,1125,2202": four whole numbers of pixels, the size above 0.
+bool ParseRect(const std::string& text, Engine::Rect& out) {
+    int64_t v[4] = {};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos || !ParseInt(text.substr(start, comma - start), 0, 16384, v[i]))
+            return false;
+        start = comma + 1;
+    }
+    if (v[2] == 0 || v[3] == 0)
+        return false;
+    out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
+    return true;
+}
+
 } // namespace
 
 std::string HelpText() {
@@ -41,9 +70,18 @@ std::string HelpText() {
            "\n"
            "Options:\n"
            "  --headless            run without a window or sound: fixed frame delta, scripted input\n"
+           "  --size WxH            size of the window (and of the headless screen) in pixels\n"
+           "                        (default 540x960)\n"
+           "  --fullscreen          start in full screen (F11 switches while playing)\n"
+           "  --safe-area X,Y,W,H   simulate a notch: the screen's safe area in pixels, origin at the\n"
+           "                        lower left (default: the whole screen)\n"
+           "  --screenshot FILE     write frame N (see --at-frame) as a PNG, then quit unless --frames\n"
+           "                        asks for more; SDL_VIDEODRIVER=offscreen renders without a display\n"
+           "  --at-frame N          the frame --screenshot writes, counted from 1 (default 60)\n"
            "  --frames N            run N frames, then quit the way a player closing the game would\n"
            "  --seed S              seed of the random generator (0 to 4294967295; default 1 headless)\n"
-           "  --dt SECONDS          headless frame delta, above 0 and at most 1 (default 1/60)\n"
+           "  --dt SECONDS          fixed frame delta, above 0 and at most 1 (headless default 1/60;\n"
+           "                        the window uses the real time between frames unless given)\n"
            "  --data-dir DIR        folder of the save (default $XDG_DATA_HOME/quellbrand or\n"
            "                        ~/.local/share/quellbrand)\n"
            "  --assets DIR          folder of the game's data (default: the build's assets folder)\n"
@@ -62,6 +100,7 @@ std::string HelpText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.Values;
+    bool atFrameGiven = false;
     auto fail = [&r](std::string message) {
         r.Error = std::move(message);
         return r;
@@ -92,6 +131,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--dt") {
             if (!value(v) || !ParseSeconds(v, o.Dt))
                 return fail("--dt needs seconds above 0 and at most 1 (for example 0.0166667), got '" + v + "'");
+            o.HasDt = true;
         } else if (a == "--data-dir") {
             if (!value(o.DataDir) || o.DataDir.empty())
                 return fail("--data-dir needs a folder");
@@ -109,10 +149,41 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--author-spawns") {
             if (!value(o.AuthorSpawns) || o.AuthorSpawns.empty())
                 return fail("--author-spawns needs a level scene name, for example Level2");
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.Width, o.Height))
+                return fail("--size needs WIDTHxHEIGHT in pixels from 1 to 16384 (for example 540x960), got '" + v +
+                            "'");
+        } else if (a == "--fullscreen") {
+            o.FullScreen = true;
+        } else if (a == "--safe-area") {
+            Engine::Rect area;
+            if (!value(v) || !ParseRect(v, area))
+                return fail("--safe-area needs X,Y,WIDTH,HEIGHT in whole pixels (for example 0,102,1125,2202), got '" +
+                            v + "'");
+            o.SafeArea = area;
+        } else if (a == "--screenshot") {
+            if (!value(o.ScreenshotFile) || o.ScreenshotFile.empty())
+                return fail("--screenshot needs a file");
+        } else if (a == "--at-frame") {
+            int64_t n = 0;
+            if (!value(v) || !ParseInt(v, 1, INT64_MAX / 2, n))
+                return fail("--at-frame needs a frame number, 1 or more, got '" + v + "'");
+            o.AtFrame = n;
+            atFrameGiven = true;
         } else {
             return fail("unknown option '" + a + "' (see --help)");
         }
     }
+    if (o.Headless && o.FullScreen)
+        return fail("--fullscreen needs the window; it cannot go with --headless");
+    if (o.Headless && !o.ScreenshotFile.empty())
+        return fail("--screenshot needs the renderer; it cannot go with --headless (SDL_VIDEODRIVER=offscreen "
+                    "renders without a display)");
+    if (atFrameGiven && o.ScreenshotFile.empty())
+        return fail("--at-frame goes with --screenshot");
+    if (o.SafeArea && (o.SafeArea->xMax() > static_cast<float>(o.Width) || o.SafeArea->yMax() > static_cast<float>(o.Height)))
+        return fail("--safe-area must lie inside the screen (" + std::to_string(o.Width) + "x" +
+                    std::to_string(o.Height) + ")");
     return r;
 }
 

@@ -2,6 +2,8 @@
 // never exits the process; a wrong flag or value comes back as an error text for the caller.
 #pragma once
 
+#include "engine/math/Types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,12 +17,18 @@ struct Options {
     std::optional<int64_t> Frames;   // run this many frames, then quit as a player would
     std::optional<uint32_t> Seed;    // the random generator's seed
     float Dt = 1.0f / 60.0f;         // headless frame delta
+    bool HasDt = false;              // --dt was given: the window's frames use it too
     std::string DataDir;             // where the save lives; empty: the user's data folder
     std::string AssetsDir;           // where the game's data is read from; empty: the default
     std::string InputFile;           // scripted input (JSON lines)
     std::string TraceFile;           // signal and state trace (JSON lines)
     bool AutoReady = false;          // press the next button 1 s after the game waits for it
     std::string AuthorSpawns;        // regenerate this level's spawn points into its scene file
+    int Width = 540, Height = 960;   // the window's size (and the screen's, headless)
+    bool FullScreen = false;
+    std::optional<Engine::Rect> SafeArea;  // a simulated notch: the safe area in pixels, origin lower left
+    std::string ScreenshotFile;      // a PNG of frame AtFrame
+    int64_t AtFrame = 60;            // counted from 1
 };
 
 struct ParseResult {

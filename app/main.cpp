@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/AuthorSpawns.h"
 #include "app/CommandLine.h"
+#include "app/Desktop.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,15 +32,20 @@ int main(int argc, char** argv) {
         auto root = o.AssetsDir.empty() ? std::filesystem::path(QB_SOURCE_ASSET_DIR) : std::filesystem::path(o.AssetsDir);
         return AuthorSpawns(root, o.AuthorSpawns, o.Seed.value_or(1));
     }
-    if (!parsed.Values.Headless) {
-        std::fprintf(stderr, "quellbrand: this build has no desktop window yet; run it with --headless\n");
-        return 2;
-    }
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
 
     Application app(parsed.Values);
     if (!app.Initialize())
         return app.ExitCode();
-    return app.RunHeadless();
+    if (parsed.Values.Headless)
+        return app.RunHeadless();
+
+    Desktop desktop(app);
+    std::string error;
+    if (!desktop.Open(error)) {
+        std::fprintf(stderr, "quellbrand: the window cannot open: %s\n", error.c_str());
+        return 2;
+    }
+    return desktop.Run();
 }

@@ -5,9 +5,9 @@
 namespace Tovarin::Core {
 
 void Actor::OnValidate() {
-    connectedObservers.erase(std::remove_if(connectedObservers.begin(), connectedObservers.end(),
-                                            [](auto& h) { return !h; }),
-                             connectedObservers.end());
+    connectedObservers.erase(
+        std::remove_if(connectedObservers.begin(), connectedObservers.end(), [](auto& h) { return !h; }),
+        connectedObservers.end());
 }
 
 void Actor::ConnectObserversBelow() {
@@ -17,7 +17,7 @@ void Actor::ConnectObserversBelow() {
     GetGameObject().GetComponentsInChildren(found, true);
     for (ActorObserver<>* o : found)
         if (o->FindActor() == this)
-            ConnectObserver(o);
+            o->ConnectToActor();
 }
 
 void Actor::Awake() {

@@ -25,6 +25,15 @@ public:
     // The nearest actor of the class this observer serves, on its own object or an ancestor
     // (nearest first), inactive ones included. Null when there is none.
     virtual Core::Actor* FindActor() const = 0;
+
+protected:
+    // What the authoring tools do for every observer: find the actor, keep it, connect to it. The
+    // actor runs it for the observers below it before it calls any of them, so that an observer
+    // knows its actor even when its own creation hook has not run yet.
+    virtual void ConnectToActor() = 0;
+
+private:
+    friend class Actor;
 };
 
 template <class T> class ActorObserver : public ActorObserver<void> {
@@ -33,27 +42,24 @@ public:
     T* Actor() const { return actor.Get(); }
 
     // Edit-time validation: find the actor and connect to it.
-    virtual void OnValidate() { Connect(); }
+    virtual void OnValidate() { ConnectToActor(); }
     // Creation hook: the same as validation, which only adds observers the stored list lacks.
     // Derived observers that override Awake call this first.
-    void Awake() override { Connect(); }
+    void Awake() override { ConnectToActor(); }
 
-    Core::Actor* FindActor() const override {
-        return GetGameObject().template GetComponentInParent<T>(true);
-    }
+    Core::Actor* FindActor() const override { return GetGameObject().template GetComponentInParent<T>(true); }
 
     static void Describe(Engine::RecordBuilder<ActorObserver>& t) { t.Field("actor", &ActorObserver::actor); }
 
 protected:
-    Engine::Handle<T> actor;
-
-private:
-    void Connect() {
+    void ConnectToActor() override {
         T* found = GetGameObject().template GetComponentInParent<T>(true);
         actor = found;
         if (found)
             found->ConnectObserver(this);
     }
+
+    Engine::Handle<T> actor;
 };
 
 } // namespace Tovarin::Core

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tovarin::Core {
 
@@ -33,7 +34,8 @@ public:
 
     // A stored record, or DefaultData itself when the key is absent. A stored text that cannot be
     // read as the record is kept under "<key>.corrupt" and the defaults are used, with a warning,
-    // so the next save does not silently destroy it.
+    // so the next save does not silently destroy it. Every record read stays with the loader, so a
+    // later read never pulls the record in use from under CurrentData (reads are rare and small).
     T* LoadDataFromSave(const std::string& key) {
         Engine::KeyValueStore& store = Store();
         if (!store.HasKey(key))
@@ -42,18 +44,22 @@ public:
         std::string error;
         std::string text = store.GetString(key);
         if (!Engine::FromJsonOverwrite(text, *record, error)) {
-            std::string file = store.IsPersistent() ? store.File().string() : std::string("the in-memory store");
-            Engine::Log::Warning("[" + Engine::TypeRegistry::Global().NameOf(typeid(*this)) + "] The saved record [" +
-                                 key + "] in " + file + " is unreadable (" + error +
-                                 "); starting from the defaults. The old text is kept as [" + key + ".corrupt]");
+            std::string file =
+                store.IsPersistent() ? store.File().string() : std::string("the in-memory store");
+            Engine::Log::Warning("[" + Engine::TypeRegistry::Global().NameOf(typeid(*this)) +
+                                 "] The saved record [" + key + "] in " + file + " is unreadable (" + error +
+                                 "); starting from the defaults. The old text is kept as [" + key +
+                                 ".corrupt]");
             store.SetString(key + ".corrupt", text);
             return &DefaultData;
         }
-        loaded = std::move(record);
-        return loaded.get();
+        loaded.push_back(std::move(record));
+        return loaded.back().get();
     }
 
-    void SaveDataToSave(const std::string& key, const T& data) { Store().SetString(key, Engine::ToJson(data)); }
+    void SaveDataToSave(const std::string& key, const T& data) {
+        Store().SetString(key, Engine::ToJson(data));
+    }
 
     void DeleteSaveData() { Store().DeleteKey(saveKey); }
 
@@ -89,7 +95,7 @@ private:
     Engine::KeyValueStore& Store() const { return GetWorld().Storage(); }
 
     std::string saveKey = "GameSave";
-    std::unique_ptr<T> loaded;
+    std::vector<std::unique_ptr<T>> loaded;
     T* current = &DefaultData;
 };
 

@@ -27,7 +27,11 @@ template <class T> struct SingletonAccess {
         Engine::Handle<T>& cached = Cached();
         if (T* alive = cached.Get())
             return *alive;
-        Engine::World& world = *Engine::World::Current();
+        Engine::World* current = Engine::World::Current();
+        // Without a world there is nowhere to search or to create the instance.
+        if (!current)
+            throw Engine::NullReferenceError("World (for " + Name() + ".Instance)");
+        Engine::World& world = *current;
         std::vector<T*> found;
         world.FindObjectsOfType(found);
         if (found.empty()) {

@@ -1,9 +1,25 @@
 #include "game/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "core/utils/AutoDestroy.h"
+#include "core/utils/BoxBoundaryColliderGenerator.h"
+#include "core/utils/FpsUnlocker.h"
+#include "core/utils/GlobalTransform.h"
+#include "core/utils/HideFlagsChildren.h"
+#include "core/utils/LookAtCamera.h"
+#include "core/utils/OutOfBoundaryDestroyer.h"
+#include "core/utils/RealVelocityCalculator.h"
+#include "core/utils/ReleaseDefineHandler.h"
+#include "core/utils/SetLayerChildren.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Reflection.h"
 #include "engine/services/PublisherKit.h"
+#include "game/audio/ClickPlayer.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/GameAudioCues.h"
+#include "game/audio/GameAudioPlayer.h"
+#include "game/audio/GameAudioVolumeSaver.h"
+#include "game/audio/PooledAudio.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/BossSettings.h"
 #include "game/flow/ApplicationStates.h"
@@ -20,6 +36,25 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlumoEventManager.h"
 #include "game/player/StickmanMain.h"
+#include "game/weapons/BubleGun.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/BulletHitTrigger.h"
+#include "game/weapons/BulletPickup.h"
+#include "game/weapons/BulletSettings.h"
+#include "game/weapons/BulletVFX.h"
+#include "game/weapons/FollowingParticleEffect.h"
+#include "game/weapons/GrenadePickup.h"
+#include "game/weapons/Gun.h"
+#include "game/weapons/GunSettings.h"
+#include "game/weapons/LaserBeam.h"
+#include "game/weapons/LaserGun.h"
+#include "game/weapons/LaserHitTrigger.h"
+#include "game/weapons/ParticleEffect.h"
+#include "game/weapons/PhysicsResolver.h"
+#include "game/weapons/Pickup.h"
+#include "game/weapons/PickupGroup.h"
+#include "game/weapons/PickupSpawner.h"
+#include "game/weapons/Pickuper.h"
 
 namespace Tovarin::Quellbrand {
 
@@ -55,6 +90,44 @@ void RegisterGameTypes() {
     r.RegisterSettings<BossSettings>("BossSettings");
     r.RegisterComponent<BossMain>("BossMain");
     r.RegisterComponent<StickmanMain>("StickmanMain");
+
+    r.RegisterSettings<GunSettings>("GunSettings");
+    r.RegisterSettings<BulletSettings>("BulletSettings");
+    r.RegisterComponent<Gun>("Gun");
+    r.RegisterComponent<BubleGun>("BubleGun");
+    r.RegisterComponent<Bullet>("Bullet");
+    r.RegisterComponent<BulletHitTrigger>("BulletHitTrigger");
+    r.RegisterComponent<LaserBeam>("LaserBeam");
+    r.RegisterComponent<LaserGun>("LaserGun");
+    r.RegisterComponent<LaserHitTrigger>("LaserHitTrigger");
+    r.RegisterComponent<PhysicsResolver>("PhysicsResolver");
+    r.RegisterComponent<Pickup>("Pickup");
+    r.RegisterComponent<BulletPickup>("BulletPickup");
+    r.RegisterComponent<GrenadePickup>("GrenadePickup");
+    r.RegisterComponent<Pickuper>("Pickuper");
+    r.RegisterComponent<PickupGroup>("PickupGroup");
+    r.RegisterComponent<PickupSpawner>("PickupSpawner");
+    r.RegisterComponent<ParticleEffect>("ParticleEffect");
+    r.RegisterComponent<FollowingParticleEffect>("FollowingParticleEffect");
+    r.RegisterComponent<BulletVFX>("BulletVFX");
+
+    r.RegisterComponent<Core::AutoDestroy>("AutoDestroy");
+    r.RegisterComponent<Core::OutOfBoundaryDestroyer>("OutOfBoundaryDestroyer");
+    r.RegisterComponent<Core::LookAtCamera>("LookAtCamera");
+    r.RegisterComponent<Core::GlobalTransform>("GlobalTransform");
+    r.RegisterComponent<Core::HideFlagsChildren>("HideFlagsChildren");
+    r.RegisterComponent<Core::SetLayerChildren>("SetLayerChildren");
+    r.RegisterComponent<Core::RealVelocityCalculator>("RealVelocityCalculator");
+    r.RegisterComponent<Core::FpsUnlocker>("FpsUnlocker");
+    r.RegisterComponent<Core::ReleaseDefineHandler>("ReleaseDefineHandler");
+    r.RegisterComponent<Core::BoxBoundaryColliderGenerator>("BoxBoundaryColliderGenerator");
+
+    r.RegisterSettings<GameAudio>("GameAudio");
+    r.RegisterComponent<GameAudioPlayer>("GameAudioPlayer");
+    r.RegisterComponent<PooledAudio>("PooledAudio");
+    r.RegisterComponent<GameAudioVolumeSaver>("GameAudioVolumeSaver");
+    r.RegisterComponent<GameAudioCues>("GameAudioCues");
+    r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
 }
 
 } // namespace Tovarin::Quellbrand

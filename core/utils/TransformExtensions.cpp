@@ -2,6 +2,8 @@
 
 #include "engine/world/World.h"
 
+#include <vector>
+
 namespace Core {
 
 using Engine::Transform;
@@ -67,8 +69,14 @@ void TransformExtensions::DestroyChildsAll(Transform& t) {
 }
 
 void TransformExtensions::DestroyChildsAllImmidietly(Transform& t) {
-    for (size_t i = t.ChildCount(); i-- > 0;)
-        t.GetWorld().DestroyImmediate(t.GetChild(i).GetGameObject());
+    // The children as they are now: a child's destruction callbacks may take siblings with it,
+    // which would shift the indices under a loop over the live list.
+    std::vector<Engine::Handle<Engine::GameObject>> children;
+    for (Transform* child : t.Children())
+        children.emplace_back(&child->GetGameObject());
+    for (size_t i = children.size(); i-- > 0;)
+        if (Engine::GameObject* go = children[i].Get())
+            t.GetWorld().DestroyImmediate(*go);
 }
 
 } // namespace Core

@@ -1,8 +1,10 @@
-// The collider component as the rest of the engine sees it: contact callbacks name the other
-// collider, collision callbacks carry a contact record. Shapes, bodies and queries live in the
-// physics module behind this header.
+// Colliders: the shapes scene objects have for the physics world. A collider is solid or a trigger,
+// sits at `Center` in its object's space and follows the object's transform and lossy scale at every
+// physics step and before every query. Contact callbacks name the other collider; collision
+// callbacks carry a contact record. The box, sphere and capsule live in their own headers.
 #pragma once
 
+#include "engine/assets/Reflection.h"
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
@@ -10,20 +12,67 @@
 
 namespace Engine {
 
+class PhysicsWorld;
+class Rigidbody;
+
+// A collider's shape in world units, before placement: what the physics world builds.
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind Type = Kind::Box;
+    Vector3 HalfExtents{0.5f}; // box
+    float Radius = 0.5f;       // sphere and capsule
+    float HalfHeight = 0;      // capsule: half the distance between the centres of its two caps
+    int Axis = 1;              // capsule: 0 X, 1 Y, 2 Z, in the object's space
+
+    bool operator==(const ColliderShape&) const = default;
+};
+
+// The base of every collider. A plain Collider has no shape: the physics world keeps it but nothing
+// touches it or hits it; contact callbacks may still name one.
 class Collider : public Behaviour {
 public:
     bool IsTrigger = false;
+    // The shape's centre in the object's space.
+    Vector3 Center{0.0f};
+
+    // The rigid body the collider moves with: an enabled Rigidbody on its own object, else on the
+    // nearest ancestor that has one. Null for a static collider.
+    Rigidbody* AttachedRigidbody() const;
+    // The shape with the object's lossy scale applied (absolute values, skew ignored). False for a
+    // collider without a shape.
+    virtual bool ScaledShape(Vector3 lossyScale, ColliderShape& shape) const {
+        (void)lossyScale, (void)shape;
+        return false;
+    }
+    // The shape's world-space bounds now; empty bounds at the object's position when there is none.
+    Bounds WorldBounds() const;
+
+    // Joins the physics world of its World (when there is one).
+    void OnEnable() override;
+    // Leaves it: pairs it was part of end without an Exit.
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static void Describe(RecordBuilder<Collider>& t);
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* physicsWorld = nullptr;
+    int proxy = -1;
 };
 
 struct ContactPoint {
     Vector3 Point{0.0f};
+    // Out of the other collider, towards the one receiving the callback.
     Vector3 Normal{0.0f};
+    // Negative: the depth of the overlap.
     float Separation = 0;
 };
 
 // One side's view of a collision: the other collider and where they touch.
 struct Collision {
     Handle<Collider> Other;
+    // The receiver's velocity minus the other's, as they were before the step that found the contact.
     Vector3 RelativeVelocity{0.0f};
     std::vector<ContactPoint> Contacts;
 };

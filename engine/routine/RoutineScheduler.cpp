@@ -202,7 +202,8 @@ void RoutineScheduler::Compact() {
 }
 
 void RoutineScheduler::Invoke(Behaviour& owner, std::function<void()> call, float seconds) {
-    calls.push_back(Call{Handle<Behaviour>(&owner), clock.Now + std::max(0.0f, seconds), nextCallSeq++, std::move(call)});
+    calls.push_back(
+        Call{Handle<Behaviour>(&owner), Now() + std::max(0.0f, seconds), nextCallSeq++, std::move(call)});
 }
 
 void RoutineScheduler::CancelInvokes(const Behaviour& owner) {

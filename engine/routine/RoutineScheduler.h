@@ -46,7 +46,9 @@ public:
     // Runs the delayed calls whose time has come, in the order of their due times.
     void RunDueCalls();
 
-    double Now() const { return clock.Now; }
+    // The game time as game code reads it (Time::GameTime): inside a fixed step, that step's time.
+    // Waits and delayed calls count from it.
+    double Now() const { return clock.InFixedStep ? clock.FixedTime : clock.Now; }
     int64_t Frame() const { return clock.FrameCount; }
 
 private:

@@ -122,7 +122,8 @@ void World::OnComponentAttached(GameObject& go, Component& component) {
         return;
     b->creationOrder = nextCreationOrder++;
     newBehaviours.push_back(b);
-    if (building || !go.ActiveInHierarchy())
+    // A dying object takes the component but wakes it no more: it would get no OnDestroy.
+    if (building || go.destroying || !go.ActiveInHierarchy())
         return;
     b->awakened = true;
     Guard(*b, "Awake", [b] { b->Awake(); });
@@ -327,7 +328,14 @@ void World::DestroyNow(GameObject& root) {
             if (b->awakened)
                 Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
 
-    DetachFromParentOrScene(root);
+    // Objects the callbacks hung under the tree go with it; members of the tree the callbacks moved
+    // elsewhere are taken out of their new place, or a live list would keep a dead object.
+    for (GameObject* go : tree)
+        for (size_t i = go->ChildObjectCount(); i-- > 0;)
+            if (i < go->ChildObjectCount() && !go->ChildObject(i).destroying)
+                DestroyNow(go->ChildObject(i));
+    for (GameObject* go : tree)
+        DetachFromParentOrScene(*go);
     for (GameObject* go : tree) {
         for (auto& c : go->components)
             c->ReleaseIdentity();

@@ -40,7 +40,9 @@ public:
     // Runs inside the callback of that name ("Update", "OnDestroy"...), after it is written.
     std::map<std::string, std::function<void(Probe&)>, std::less<>> Actions;
 
-    static void Describe(RecordBuilder<Probe>& b) { b.Field("Label", &Probe::Label).Field("Counter", &Probe::Counter); }
+    static void Describe(RecordBuilder<Probe>& b) {
+        b.Field("Label", &Probe::Label).Field("Counter", &Probe::Counter);
+    }
 
     std::string Tag() const { return Label.empty() ? Name() : Label; }
 
@@ -52,7 +54,9 @@ public:
     void LateUpdate() override { Note("LateUpdate", true); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
-    void OnApplicationPause(bool paused) override { Note(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); }
+    void OnApplicationPause(bool paused) override {
+        Note(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)");
+    }
     void OnApplicationQuit() override { Note("OnApplicationQuit"); }
     void OnTriggerEnter(Collider&) override { Note("OnTriggerEnter"); }
     void OnTriggerStay(Collider&) override { Note("OnTriggerStay"); }
@@ -96,7 +100,8 @@ inline CallLog Only(const CallLog& calls, std::initializer_list<std::string_view
 inline CallLog Of(const CallLog& calls, std::string_view label) {
     CallLog out;
     for (const std::string& entry : calls)
-        if (entry.size() > label.size() && entry.compare(0, label.size(), label) == 0 && entry[label.size()] == '.')
+        if (entry.size() > label.size() && entry.compare(0, label.size(), label) == 0 &&
+            entry[label.size()] == '.')
             out.push_back(entry);
     return out;
 }

@@ -120,4 +120,18 @@ TEST_F(TransformExtensionsTest, DestroyChildsAllImmidietlyRemovesThemBeforeRetur
               (Engine::Testing::CallLog{"B.OnDestroy", "A.OnDestroy", "Grand.OnDestroy"}));
 }
 
+TEST_F(TransformExtensionsTest, DestroyChildsAllImmidietlyCopesWithAChildThatTakesASiblingAlong) {
+    Engine::Testing::Probe& first = AddProbe("First", &parent);
+    AddProbe("Second", &parent);
+    Engine::Testing::Probe& last = AddProbe("Last", &parent);
+    last.Actions["OnDestroy"] = [&](Engine::Testing::Probe&) {
+        world.DestroyImmediate(first.GetGameObject());
+    };
+    calls.clear();
+    TransformExtensions::DestroyChildsAllImmidietly(parent);
+    EXPECT_EQ(parent.ChildCount(), 0u);
+    EXPECT_EQ(Engine::Testing::Only(calls, {"OnDestroy"}),
+              (Engine::Testing::CallLog{"Last.OnDestroy", "First.OnDestroy", "Second.OnDestroy"}));
+}
+
 } // namespace

@@ -28,7 +28,9 @@ namespace {
 struct Stage {
     std::string Name = "intro";
     float Time = 0.5f;
-    static void Describe(RecordBuilder<Stage>& r) { r.Field("Name", &Stage::Name).Field("Time", &Stage::Time); }
+    static void Describe(RecordBuilder<Stage>& r) {
+        r.Field("Name", &Stage::Name).Field("Time", &Stage::Time);
+    }
 };
 
 struct BaseData {
@@ -68,9 +70,10 @@ TEST(JsonRecord, WritesCompactJsonInDeclarationOrder) {
     save.Spawn = Vector3(1, -2, 0.25f);
     save.Unlocked = {3, 1};
     save.Stages = {Stage{"boss", 1.5f}};
-    EXPECT_EQ(ToJson(save), R"({"Version":1,"Coins":12,"IsMuted":false,"Volume":0.8,"Difficulty":"Hard",)"
-                            R"("Spawn":[1.0,-2.0,0.25],"Unlocked":[3,1],"Stages":[{"Name":"boss","Time":1.5}],)"
-                            R"("Current":{"Name":"intro","Time":0.5}})");
+    EXPECT_EQ(ToJson(save),
+              R"({"Version":1,"Coins":12,"IsMuted":false,"Volume":0.8,"Difficulty":"Hard",)"
+              R"("Spawn":[1.0,-2.0,0.25],"Unlocked":[3,1],"Stages":[{"Name":"boss","Time":1.5}],)"
+              R"("Current":{"Name":"intro","Time":0.5}})");
 }
 
 TEST(JsonRecord, FloatsAreWrittenShortestAndReadBackExactly) {

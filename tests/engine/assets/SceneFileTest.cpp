@@ -33,7 +33,9 @@ namespace {
 struct Waypoint {
     std::string Name;
     Vector3 Point{0.0f};
-    static void Describe(RecordBuilder<Waypoint>& b) { b.Field("Name", &Waypoint::Name).Field("Point", &Waypoint::Point); }
+    static void Describe(RecordBuilder<Waypoint>& b) {
+        b.Field("Name", &Waypoint::Name).Field("Point", &Waypoint::Point);
+    }
 };
 
 class TuningSettings : public SettingsAsset {
@@ -88,8 +90,10 @@ protected:
     SceneFileTest() {
         TypeRegistry::Global().RegisterComponent<Sampler>("Sampler");
         TypeRegistry::Global().RegisterSettings<TuningSettings>("TuningSettings");
-        EXPECT_TRUE(assets.AddSettings("Fast", R"({"type": "TuningSettings", "fields": {"Speed": 9, "Lives": 1}})"));
-        EXPECT_TRUE(assets.AddTemplate("Minion", R"({"objects": [{"name": "Minion", "components": [{"type": "Probe"}]}]})"));
+        EXPECT_TRUE(
+            assets.AddSettings("Fast", R"({"type": "TuningSettings", "fields": {"Speed": 9, "Lives": 1}})"));
+        EXPECT_TRUE(assets.AddTemplate(
+            "Minion", R"({"objects": [{"name": "Minion", "components": [{"type": "Probe"}]}]})"));
     }
 
     Sampler* SamplerOn(std::string_view path) {
@@ -170,7 +174,8 @@ class BrokenSceneTest : public SceneFileTest, public testing::WithParamInterface
 TEST_P(BrokenSceneTest, LogsFileObjectAndFieldAndLoadsTheRest) {
     const BrokenCase& c = GetParam();
     const std::string scene = std::string(R"({"objects": [
-      {"name": "Parent", "id": 1, "children": [)") + c.BrokenObject + R"(]},
+      {"name": "Parent", "id": 1, "children": [)") +
+                              c.BrokenObject + R"(]},
       {"name": "Fine", "components": [{"type": "Sampler", "fields": {"Count": 7}}]}
     ]})";
     LogCapture log;
@@ -194,54 +199,69 @@ TEST_P(BrokenSceneTest, LogsFileObjectAndFieldAndLoadsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenSceneTest,
     testing::Values(
-        BrokenCase{"unknown component class",
-                   R"({"name": "Broken", "components": [{"type": "Missing"}, {"type": "Sampler", "fields": {"Count": 2}}]})",
-                   "Missing", 2},
-        BrokenCase{"unknown field",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Cuont": 1, "Count": 2}}]})",
-                   "'Cuont'", 2},
+        BrokenCase{
+            "unknown component class",
+            R"({"name": "Broken", "components": [{"type": "Missing"}, {"type": "Sampler", "fields": {"Count": 2}}]})",
+            "Missing", 2},
+        BrokenCase{
+            "unknown field",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Cuont": 1, "Count": 2}}]})",
+            "'Cuont'", 2},
         BrokenCase{"field of the wrong type",
                    R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Count": "many"}}]})",
                    "'Count'", 0},
-        BrokenCase{"reference to an id that does not exist",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Target": 99, "Count": 2}}]})",
-                   "'Target'", 2},
-        BrokenCase{"reference to an object without that component",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Buddy": 1, "Count": 2}}]})",
-                   "'Buddy'", 2},
-        BrokenCase{"missing settings asset",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Tuning": "Slow", "Count": 2}}]})",
-                   "'Tuning'", 2},
-        BrokenCase{"missing template",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Spawn": "Nope", "Count": 2}}]})",
-                   "'Spawn'", 2},
-        BrokenCase{"bad list element",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Numbers": [1, "x"], "Count": 2}}]})",
-                   "'Numbers[1]'", 2},
-        BrokenCase{"bad nested member",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Home": {"Point": "up"}, "Count": 2}}]})",
-                   "'Home.Point'", 2},
-        BrokenCase{"unknown enum value",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Temper": "Sleepy", "Count": 2}}]})",
-                   "'Temper'", 2},
-        BrokenCase{"bad position",
-                   R"({"name": "Broken", "position": [1, 2], "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
-                   "'position'", 2},
-        BrokenCase{"layer out of range",
-                   R"({"name": "Broken", "layer": 40, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
-                   "'layer'", 2},
-        BrokenCase{"tag that is not a string",
-                   R"({"name": "Broken", "tag": 5, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
-                   "'tag'", 2},
-        BrokenCase{"active flag that is not a flag",
-                   R"({"name": "Broken", "active": "yes", "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
-                   "'active'", 2},
-        BrokenCase{"enabled flag that is not a flag",
-                   R"({"name": "Broken", "components": [{"type": "Sampler", "enabled": 0, "fields": {"Count": 2}}]})",
-                   "'enabled'", 2},
-        BrokenCase{"id used twice",
-                   R"({"name": "Broken", "id": 1, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
-                   "id 1", 2}),
+        BrokenCase{
+            "reference to an id that does not exist",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Target": 99, "Count": 2}}]})",
+            "'Target'", 2},
+        BrokenCase{
+            "reference to an object without that component",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Buddy": 1, "Count": 2}}]})",
+            "'Buddy'", 2},
+        BrokenCase{
+            "missing settings asset",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Tuning": "Slow", "Count": 2}}]})",
+            "'Tuning'", 2},
+        BrokenCase{
+            "missing template",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Spawn": "Nope", "Count": 2}}]})",
+            "'Spawn'", 2},
+        BrokenCase{
+            "bad list element",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Numbers": [1, "x"], "Count": 2}}]})",
+            "'Numbers[1]'", 2},
+        BrokenCase{
+            "bad nested member",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Home": {"Point": "up"}, "Count": 2}}]})",
+            "'Home.Point'", 2},
+        BrokenCase{
+            "unknown enum value",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Temper": "Sleepy", "Count": 2}}]})",
+            "'Temper'", 2},
+        BrokenCase{
+            "bad position",
+            R"({"name": "Broken", "position": [1, 2], "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
+            "'position'", 2},
+        BrokenCase{
+            "layer out of range",
+            R"({"name": "Broken", "layer": 40, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
+            "'layer'", 2},
+        BrokenCase{
+            "tag that is not a string",
+            R"({"name": "Broken", "tag": 5, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
+            "'tag'", 2},
+        BrokenCase{
+            "active flag that is not a flag",
+            R"({"name": "Broken", "active": "yes", "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
+            "'active'", 2},
+        BrokenCase{
+            "enabled flag that is not a flag",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "enabled": 0, "fields": {"Count": 2}}]})",
+            "'enabled'", 2},
+        BrokenCase{
+            "id used twice",
+            R"({"name": "Broken", "id": 1, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
+            "id 1", 2}),
     [](const testing::TestParamInfo<BrokenCase>& info) {
         std::string name;
         for (const char* p = info.param.Title; *p; ++p)
@@ -258,7 +278,8 @@ TEST_F(SceneFileTest, AFileThatIsNotASceneIsRejectedWithItsProblem) {
         {R"({"objects": [{"name": "A",)", "not valid JSON"},
         {R"([1, 2])", "\"objects\" array"},
         {R"({"objects": [], "extra": 1})", "unknown member 'extra'"},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B", "positon": [0, 0, 0]}]}]})", "'A/B': unknown member 'positon'"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "positon": [0, 0, 0]}]}]})",
+         "'A/B': unknown member 'positon'"},
         {R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})", "\"type\""},
     };
     ASSERT_TRUE(assets.AddScene("Bad", R"({"objects": [{"name": "Survivor"}]})"));
@@ -277,9 +298,11 @@ TEST_F(SceneFileTest, BrokenSettingsAssetsAreReported) {
     LogCapture log;
     EXPECT_FALSE(assets.AddSettings("Nonsense", "{"));
     EXPECT_FALSE(assets.AddSettings("Unknown", R"({"type": "NoSuchSettings"})"));
-    EXPECT_TRUE(assets.AddSettings("Partial", R"({"type": "TuningSettings", "fields": {"Speed": "fast", "Lives": 5}})"));
+    EXPECT_TRUE(assets.AddSettings("Partial",
+                                   R"({"type": "TuningSettings", "fields": {"Speed": "fast", "Lives": 5}})"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Nonsense.json"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown.json: there is no settings class named [NoSuchSettings]"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Unknown.json: there is no settings class named [NoSuchSettings]"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Partial.json: settings TuningSettings, field 'Speed'"));
     const TuningSettings* partial = assets.Settings<TuningSettings>("Partial");
     ASSERT_NE(partial, nullptr);

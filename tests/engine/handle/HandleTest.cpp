@@ -14,6 +14,8 @@ using namespace Engine::Testing;
 
 namespace {
 
+class Crate : public Behaviour {};
+
 using HandleTest = WorldFixture;
 
 TEST_F(HandleTest, ReadsNullOnceTheTargetIsDestroyed) {
@@ -73,6 +75,13 @@ TEST_F(HandleTest, CallingThroughADeadHandleThrowsANullReferenceNamingTheType) {
         EXPECT_NE(std::string(e.what()).find("Probe"), std::string::npos) << e.what();
     }
     EXPECT_THROW((void)*transform, NullReferenceError);
+    try {
+        (void)*Handle<Crate>();
+        FAIL() << "no exception";
+    } catch (const NullReferenceError& e) {
+        EXPECT_NE(std::string(e.what()).find("the Crate is"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ShortTypeName<Handle<Crate>>(), "Handle<Crate>");
     EXPECT_THROW((void)Handle<GameObject>().Checked(), NullReferenceError);
 }
 

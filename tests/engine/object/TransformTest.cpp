@@ -56,7 +56,8 @@ TEST_F(TransformTest, WorldPlacementGoesThroughARotatedAndScaledParent) {
     EXPECT_TRUE(Near(child.Forward(), Vector3(0, 0, -1), Tolerance));
     EXPECT_TRUE(Near(child.LossyScale(), Vector3(2, 2, 6), Tolerance));
     EXPECT_TRUE(Near(child.TransformPoint(Vector3(0, 0, 1)), Vector3(1, 2, -5), Tolerance));
-    EXPECT_TRUE(Near(child.InverseTransformPoint(child.TransformPoint(Vector3(3, -1, 2))), Vector3(3, -1, 2), Tolerance));
+    EXPECT_TRUE(Near(child.InverseTransformPoint(child.TransformPoint(Vector3(3, -1, 2))), Vector3(3, -1, 2),
+                     Tolerance));
     EXPECT_TRUE(Near(parent.TransformDirection(Vector3(0, 0, 1)), Vector3(1, 0, 0), Tolerance)) << "no scale";
     EXPECT_TRUE(Near(parent.TransformVector(Vector3(0, 0, 1)), Vector3(2, 0, 0), Tolerance)) << "scaled";
 
@@ -159,9 +160,9 @@ TEST_P(TransformAxesTest, ForwardRightAndUpFollowTheRotation) {
 INSTANTIATE_TEST_SUITE_P(
     Rotations, TransformAxesTest,
     testing::Values(AxesCase{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-                    AxesCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // yaw: clockwise from above
-                    AxesCase{{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  // pitch: nose down
-                    AxesCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},  // roll
+                    AxesCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, // yaw: clockwise from above
+                    AxesCase{{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, // pitch: nose down
+                    AxesCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, // roll
                     AxesCase{{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}));
 
 TEST_F(TransformTest, TurningAndMovingInLocalOrWorldSpace) {

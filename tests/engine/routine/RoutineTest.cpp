@@ -123,9 +123,30 @@ TEST_P(WaitForSecondsTest, ResumesInTheFirstFrameThatReachedItsTimeNeverEarlier)
 }
 
 INSTANTIATE_TEST_SUITE_P(At60Fps, WaitForSecondsTest,
-                         testing::Values(SecondsCase{0, 0.5f, 30}, SecondsCase{7, 0.5f, 30}, SecondsCase{0, 0.51f, 31},
-                                         SecondsCase{3, 0.1f, 6}, SecondsCase{5, Frame60, 1},
-                                         SecondsCase{5, 0.0f, 1}, SecondsCase{1, 2.0f, 120}));
+                         testing::Values(SecondsCase{0, 0.5f, 30}, SecondsCase{7, 0.5f, 30},
+                                         SecondsCase{0, 0.51f, 31}, SecondsCase{3, 0.1f, 6},
+                                         SecondsCase{5, Frame60, 1}, SecondsCase{5, 0.0f, 1},
+                                         SecondsCase{1, 2.0f, 120}));
+
+TEST_F(RoutineTest, AWaitStartedInAFixedStepCountsFromThatStep) {
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    double started = -1, resumedAt = -1;
+    int64_t resumedFrame = -1, invokedFrame = -1;
+    p.Actions["FixedUpdate"] = [&](Probe& self) {
+        if (started < 0 &&
+            Time::GameTimeAsDouble() > 0.03) { // the step at 0.04 s, run in the frame at 0.05 s
+            started = Time::GameTimeAsDouble();
+            self.StartRoutine(NoteWhenWoken(0.09f, &resumedFrame, &resumedAt));
+            self.Invoke([&] { invokedFrame = Time::FrameCount(); }, 0.09f);
+        }
+    };
+    Steps(20);
+    EXPECT_NEAR(started, 0.04, 1e-6);
+    EXPECT_EQ(resumedFrame, 8) << "the frame at 0.133 s is the first past 0.13 s";
+    EXPECT_EQ(invokedFrame, 8);
+    EXPECT_GE(resumedAt, started + 0.09 - 1e-9);
+}
 
 TEST_F(RoutineTest, AStoppedRoutineNeverResumes) {
     Probe& p = AddProbe("P");
@@ -164,7 +185,8 @@ TEST_F(RoutineTest, DeactivatingTheObjectStopsRoutinesDisablingTheBehaviourDoesN
     parent.GetGameObject().SetActive(true);
     child.SetEnabled(true);
     Steps(3);
-    EXPECT_EQ(Of(calls, "child"), (CallLog{"child.0", "child.1", "child.2"})) << "not restarted by activation";
+    EXPECT_EQ(Of(calls, "child"), (CallLog{"child.0", "child.1", "child.2"}))
+        << "not restarted by activation";
 
     LogCapture log;
     parent.GetGameObject().SetActive(false);
@@ -235,7 +257,9 @@ TEST_F(RoutineTest, WaitUntilAndWaitForRoutineResumeAfterUpdateOnceTheyHold) {
     EXPECT_EQ(Only(calls, {"Update", "Resumed", "Done", "LateUpdate"}).at(0), "P.Update");
     world.Step(Frame60);
     EXPECT_EQ(Only(calls, {"Resumed", "Done"}), (CallLog{"until.Resumed", "counted.Done", "waiter.Resumed"}));
-    auto position = [&](const char* entry) { return std::find(calls.begin(), calls.end(), entry) - calls.begin(); };
+    auto position = [&](const char* entry) {
+        return std::find(calls.begin(), calls.end(), entry) - calls.begin();
+    };
     EXPECT_LT(position("until.Resumed"), position("P.LateUpdate"));
 }
 
@@ -254,7 +278,8 @@ TEST_F(RoutineTest, AFailingRoutineIsLoggedAndStopped) {
     Steps(3);
     EXPECT_TRUE(HasError(log, {"Root/Runner", "Probe", "routine broke"}));
     EXPECT_TRUE(HasError(log, {"Root/Runner", "Probe", "the condition broke"}));
-    EXPECT_EQ(log.Count(LogLevel::Error, "the condition broke"), 1) << "a routine whose step failed is stopped";
+    EXPECT_EQ(log.Count(LogLevel::Error, "the condition broke"), 1)
+        << "a routine whose step failed is stopped";
     EXPECT_FALSE(world.Routines().IsRunning(failing));
     EXPECT_EQ(Only(calls, {"Begin", "Resumed"}), (CallLog{"failing.Begin", "failing.Resumed"}));
     flag = true;

@@ -97,8 +97,8 @@ TEST_F(WorldTest, AFrameRunsItsPassesInTheEngineOrder) {
     calls.clear();
     world.Step(0.02f);
     EXPECT_EQ(calls, (CallLog{"P.FixedUpdate", "system.FixedStep", "P.Update", "routine.NextFrame",
-                              "routine.Seconds", "invoke.Call", "system.Animate", "P.LateUpdate", "system.Render",
-                              "routine.EndOfFrame", "P.OnDisable", "P.OnDestroy"}));
+                              "routine.Seconds", "invoke.Call", "system.Animate", "P.LateUpdate",
+                              "system.Render", "routine.EndOfFrame", "P.OnDisable", "P.OnDestroy"}));
     world.RemoveSystem(&system);
 }
 
@@ -111,11 +111,12 @@ TEST_F(WorldTest, StartRunsBeforeTheFirstUpdateAndObjectsMadeInUpdateStartNextFr
     };
     calls.clear();
     world.Step(Frame60);
-    EXPECT_EQ(calls, (CallLog{"Maker.Start", "Maker.FixedUpdate", "Maker.Update", "Made.Awake", "Made.OnEnable",
-                              "Maker.LateUpdate"}));
+    EXPECT_EQ(calls, (CallLog{"Maker.Start", "Maker.FixedUpdate", "Maker.Update", "Made.Awake",
+                              "Made.OnEnable", "Maker.LateUpdate"}));
     calls.clear();
     world.Step(Frame60); // at 1/60 s: no fixed step due
-    EXPECT_EQ(calls, (CallLog{"Made.Start", "Maker.Update", "Made.Update", "Maker.LateUpdate", "Made.LateUpdate"}));
+    EXPECT_EQ(calls,
+              (CallLog{"Made.Start", "Maker.Update", "Made.Update", "Maker.LateUpdate", "Made.LateUpdate"}));
 }
 
 TEST_F(WorldTest, ADisabledBehaviourStartsOnceWhenFirstEnabled) {
@@ -179,7 +180,7 @@ TEST_F(WorldTest, MovingUnderAnInactiveParentDeactivatesAndBackActivates) {
 }
 
 TEST_F(WorldTest, PauseReachesEveryAwakeBehaviourAndQuitIsSentOnce) {
-    Probe& on = AddProbe("On");
+    AddProbe("On");
     Probe& off = AddProbe("Off");
     off.SetEnabled(false);
     GameObject& sleeping = world.CreateGameObject("Sleeping");
@@ -194,7 +195,6 @@ TEST_F(WorldTest, PauseReachesEveryAwakeBehaviourAndQuitIsSentOnce) {
     EXPECT_EQ(calls, (CallLog{"On.OnApplicationPause(true)", "Off.OnApplicationPause(true)",
                               "On.OnApplicationPause(false)", "Off.OnApplicationPause(false)",
                               "On.OnApplicationQuit", "Off.OnApplicationQuit"}));
-    (void)on;
 }
 
 // ---- Destruction
@@ -217,9 +217,9 @@ TEST_F(WorldTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     calls.clear();
     world.Step(Frame60);
     EXPECT_EQ(Only(calls, {"Update", "still-there", "gone", "LateUpdate", "OnDisable", "OnDestroy"}),
-              (CallLog{"Doomed.Update", "check.still-there", "Child.Update", "Other.Update", "Doomed.LateUpdate",
-                       "Child.LateUpdate", "Other.LateUpdate", "Doomed.OnDisable", "Child.OnDisable",
-                       "Doomed.OnDestroy", "Child.OnDestroy"}));
+              (CallLog{"Doomed.Update", "check.still-there", "Child.Update", "Other.Update",
+                       "Doomed.LateUpdate", "Child.LateUpdate", "Other.LateUpdate", "Doomed.OnDisable",
+                       "Child.OnDisable", "Doomed.OnDestroy", "Child.OnDestroy"}));
     EXPECT_FALSE(doomedObject);
     EXPECT_FALSE(childProbe);
     EXPECT_EQ(world.Find("Doomed"), nullptr);
@@ -274,7 +274,7 @@ TEST_F(WorldTest, ADestroyedComponentLeavesItsObject) {
     EXPECT_TRUE(Handle<Probe>(keep));
 }
 
-TEST_F(WorldTest, ACallbackMayDestroyTheComponentsAfterIt) {
+TEST_F(WorldTest, ACallbackMayDestroyItsOwnComponentWithoutSkippingTheNext) {
     GameObject& go = world.CreateGameObject("Crowd");
     go.SetActive(false);
     std::vector<Probe*> probes;
@@ -286,11 +286,33 @@ TEST_F(WorldTest, ACallbackMayDestroyTheComponentsAfterIt) {
     probes[1]->Actions["Awake"] = [&](Probe& self) { world.DestroyImmediate(self); };
     probes[2]->Actions["OnDisable"] = [&](Probe& self) { world.DestroyImmediate(self); };
     go.SetActive(true);
-    EXPECT_EQ(calls, (CallLog{"First.Awake", "Second.Awake", "Second.OnDestroy", "Third.Awake", "Fourth.Awake",
-                              "First.OnEnable", "Third.OnEnable", "Fourth.OnEnable"}));
+    EXPECT_EQ(calls, (CallLog{"First.Awake", "Second.Awake", "Second.OnDestroy", "Third.Awake",
+                              "Fourth.Awake", "First.OnEnable", "Third.OnEnable", "Fourth.OnEnable"}));
     calls.clear();
     go.SetActive(false);
     EXPECT_EQ(calls, (CallLog{"First.OnDisable", "Third.OnDisable", "Third.OnDestroy", "Fourth.OnDisable"}));
+}
+
+TEST_F(WorldTest, WhatDestructionCallbacksHangUnderTheDyingTreeGoesWithIt) {
+    Probe& dying = AddProbe("Dying");
+    Probe& child = AddProbe("Child", &dying.GetTransform());
+    dying.IsRecordingFrames = child.IsRecordingFrames = false;
+    dying.Actions["OnDisable"] = [this](Probe& self) { AddProbe("Spark", &self.GetTransform()); };
+    dying.Actions["OnDestroy"] = [](Probe& self) {
+        self.GetGameObject().AddComponent<Probe>().Label = "Added";
+    };
+    child.Actions["OnDestroy"] = [](Probe& self) {
+        self.GetTransform().SetParent(nullptr);
+    }; // trying to escape
+    world.Destroy(dying.GetGameObject());
+    Steps(2);
+    EXPECT_EQ(Of(calls, "Spark"),
+              (CallLog{"Spark.Awake", "Spark.OnEnable", "Spark.OnDisable", "Spark.OnDestroy"}));
+    EXPECT_EQ(Of(calls, "Added"), CallLog{}) << "a dying object takes no new behaviour";
+    std::vector<Transform*> left;
+    world.FindObjectsOfType(left, true);
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(world.ActiveScene().Roots.empty());
 }
 
 TEST_F(WorldTest, ObjectsMadeByDestructionCallbacksGoWithTheirScene) {
@@ -303,7 +325,8 @@ TEST_F(WorldTest, ObjectsMadeByDestructionCallbacksGoWithTheirScene) {
     };
     world.LoadScene("Next");
     Steps(2);
-    EXPECT_EQ(Of(calls, "Dust"), (CallLog{"Dust.Awake", "Dust.OnEnable", "Dust.OnDisable", "Dust.OnDestroy"}));
+    EXPECT_EQ(Of(calls, "Dust"),
+              (CallLog{"Dust.Awake", "Dust.OnEnable", "Dust.OnDisable", "Dust.OnDestroy"}));
     std::vector<Probe*> left;
     world.FindObjectsOfType(left, true);
     EXPECT_TRUE(left.empty());
@@ -354,7 +377,8 @@ TEST_P(CallbackFailureTest, IsLoggedWithObjectComponentAndMessageAndTheFrameGoes
 
     EXPECT_TRUE(HasError(log, {"Root/Holder", "Probe", callback, "boom in " + callback}))
         << (log.Entries().empty() ? "nothing logged" : log.Entries().front().Message);
-    const bool isFrameCallback = callback == "FixedUpdate" || callback == "Update" || callback == "LateUpdate";
+    const bool isFrameCallback =
+        callback == "FixedUpdate" || callback == "Update" || callback == "LateUpdate";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Next." + callback), isFrameCallback ? 3 : 1);
     EXPECT_FALSE(handle) << "destruction did not complete";
 }
@@ -470,8 +494,8 @@ TEST_F(WorldTest, ASceneIsCreatedWholeBeforeAnythingStarts) {
     world.Step(Frame60);
     EXPECT_FALSE(world.IsSceneLoadPending());
     EXPECT_EQ(Only(calls, {"Awake", "OnEnable", "Start", "Update"}),
-              (CallLog{"A.Awake", "A-off.Awake", "A1.Awake", "B.Awake", "A.OnEnable", "A1.OnEnable", "B.OnEnable",
-                       "A.Start", "A1.Start", "B.Start", "A.Update", "A1.Update", "B.Update"}));
+              (CallLog{"A.Awake", "A-off.Awake", "A1.Awake", "B.Awake", "A.OnEnable", "A1.OnEnable",
+                       "B.OnEnable", "A.Start", "A1.Start", "B.Start", "A.Update", "A1.Update", "B.Update"}));
 
     calls.clear();
     GameObject& sleeper = Root(2);
@@ -488,7 +512,8 @@ TEST_F(WorldTest, LoadingASceneReplacesTheOldOneButKeepsWhatWasMarked) {
       {"name": "Keeper", "components": [{"type": "Probe", "fields": {"Counter": 7}}]},
       {"name": "Old", "components": [{"type": "Probe"}], "children": [{"name": "OldChild", "components": [{"type": "Probe"}]}]}
     ]})"));
-    ASSERT_TRUE(assets.AddScene("Second", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})"));
+    ASSERT_TRUE(
+        assets.AddScene("Second", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})"));
     ASSERT_TRUE(world.LoadSceneNow("First"));
     world.Step(Frame60);
     Probe* keeper = world.Find("Keeper")->GetComponent<Probe>();
@@ -506,8 +531,8 @@ TEST_F(WorldTest, LoadingASceneReplacesTheOldOneButKeepsWhatWasMarked) {
     EXPECT_FALSE(old);
     EXPECT_FALSE(oldChild);
     EXPECT_EQ(Only(calls, {"Awake", "OnEnable", "Start", "OnDisable", "OnDestroy"}),
-              (CallLog{"Old.OnDisable", "OldChild.OnDisable", "Old.OnDestroy", "OldChild.OnDestroy", "New.Awake",
-                       "New.OnEnable", "New.Start"}));
+              (CallLog{"Old.OnDisable", "OldChild.OnDisable", "Old.OnDestroy", "OldChild.OnDestroy",
+                       "New.Awake", "New.OnEnable", "New.Start"}));
     ASSERT_TRUE(keeperHandle);
     EXPECT_EQ(keeperHandle->Counter, 7);
     EXPECT_TRUE(keeperHandle->GetGameObject().GetScene().IsKeptScene);
@@ -523,7 +548,8 @@ TEST_F(WorldTest, LoadingASceneReplacesTheOldOneButKeepsWhatWasMarked) {
 }
 
 TEST_F(WorldTest, LoadingAMissingSceneChangesNothing) {
-    ASSERT_TRUE(assets.AddScene("Real", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})"));
+    ASSERT_TRUE(
+        assets.AddScene("Real", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})"));
     Probe& here = AddProbe("Here");
     Handle<Probe> handle(here);
     LogCapture log;
@@ -566,7 +592,8 @@ TEST_F(WorldTest, SearchesFollowTheSceneTree) {
     world.FindObjectsOfType(active);
     world.FindObjectsOfType(all, true);
     EXPECT_EQ(names(active), (std::vector<std::string>{"Kept", "R1", "R1a", "R1a1", "R1c", "R2"}));
-    EXPECT_EQ(names(all), (std::vector<std::string>{"Kept", "R1", "R1a", "R1a1", "R1b", "R1b1", "R1c", "R2"}));
+    EXPECT_EQ(names(all),
+              (std::vector<std::string>{"Kept", "R1", "R1a", "R1a1", "R1b", "R1b1", "R1c", "R2"}));
     EXPECT_EQ(world.FindObjectOfType<Probe>(), &kept);
 
     EXPECT_EQ(world.Find("R1a1")->Path(), "R1/R1a/R1a1");
@@ -612,7 +639,8 @@ TEST_F(WorldTest, InstantiationBuildsFreshCopiesThatReferToThemselves) {
     EXPECT_EQ(b->Target.Get(), &second->ChildObject(0));
     EXPECT_EQ(a->Buddy.Get(), first->ChildObject(0).GetComponent<Probe>());
     EXPECT_EQ(b->Buddy.Get(), second->ChildObject(0).GetComponent<Probe>());
-    EXPECT_NEAR(b->Target->GetTransform().Position().x, 10 + 2, 1e-5) << "turned by the root: local z is world x";
+    EXPECT_NEAR(b->Target->GetTransform().Position().x, 10 + 2, 1e-5)
+        << "turned by the root: local z is world x";
 
     a->Value = 9;
     EXPECT_EQ(b->Value, 5);

@@ -1,5 +1,9 @@
 #include "game/flow/SignalBus.h"
 
+#include "engine/object/Transform.h"
+#include "engine/world/World.h"
+#include "tests/support/Probe.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,3 +36,45 @@ TEST(SignalBus, AmmoCountSetEveryFrameRaisesOnlyOnChange) {
     SignalBus::PlayerAmmoCount.SetValue(start);
     EXPECT_EQ(calls, 1);
 }
+
+namespace {
+
+// A scene component that listens to the catalogue and forgets to remove itself.
+class ForgetfulListener : public Engine::Behaviour {
+public:
+    int* Count = nullptr;
+    void OnLobby() { ++*Count; }
+};
+
+class SignalBusSceneTest : public Engine::Testing::WorldFixture {
+protected:
+    ~SignalBusSceneTest() override { SignalBus::DefaultSpawnParent.SetValue(nullptr); }
+};
+
+TEST_F(SignalBusSceneTest, ReferencesToAnUnloadedSceneReadAsNoObjectUntilTheNextSceneOverwritesThem) {
+    ASSERT_TRUE(assets.AddScene("Next", R"({"objects": []})"));
+    int changes = 0;
+    auto watch = Tovarin::Core::Listener<Engine::Handle<Engine::Transform>>::Function(
+        nullptr, &changes, [&](Engine::Handle<Engine::Transform>) { ++changes; });
+    SignalBus::DefaultSpawnParent.AddListener(watch);
+    int lobbies = 0;
+    ForgetfulListener& forgetful = world.CreateGameObject("Forgetful").AddComponent<ForgetfulListener>();
+    forgetful.Count = &lobbies;
+    SignalBus::Lobby.AddListener(Tovarin::Core::Listener<>::Bind<&ForgetfulListener::OnLobby>(&forgetful));
+
+    SignalBus::DefaultSpawnParent.SetValue(&world.CreateGameObject("Spawned").GetTransform());
+    ASSERT_TRUE(SignalBus::DefaultSpawnParent.Value());
+    ASSERT_TRUE(world.LoadSceneNow("Next"));
+    Steps(1);
+    EXPECT_FALSE(SignalBus::DefaultSpawnParent.Value());
+    SignalBus::Lobby.Raise();
+    EXPECT_EQ(lobbies, 0) << "a listener gone with its scene is not called";
+
+    Engine::Transform& next = world.CreateGameObject("Spawned").GetTransform();
+    SignalBus::DefaultSpawnParent.SetValue(&next);
+    EXPECT_EQ(SignalBus::DefaultSpawnParent.Value().Get(), &next);
+    EXPECT_EQ(changes, 2);
+    SignalBus::DefaultSpawnParent.RemoveListener(watch);
+}
+
+} // namespace

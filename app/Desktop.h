@@ -1,0 +1,59 @@
+// The desktop run: the window, the OpenGL renderer and real input around the application's world.
+// Frames follow the display's rate with the real time between them (the world caps it), unless
+// --dt fixes the delta; screenshots come from the frame just drawn. Minimising or leaving the
+// window pauses the game, closing it or a signal quits it like a player would.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Engine {
+class Window;
+class RenderBackend;
+struct Image;
+} // namespace Engine
+
+namespace Tovarin::Quellbrand::App {
+
+class Application;
+
+class Desktop {
+public:
+    // The application must be initialised and must outlive the desktop.
+    explicit Desktop(Application& app);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Opens the window and the renderer and hands the world the window's input (unless --input
+    // replays a script). False, with the reason in `error`, when there is no display or no usable
+    // OpenGL: the program then exits with code 2.
+    bool Open(std::string& error);
+    // Runs frames until the window closes, a signal arrives, the frame budget is spent or the
+    // screenshot is written; then quits like the player (the save is written once). The exit code.
+    int Run();
+    // One frame: the window's events, a world step with the given delta (drawn), and presenting
+    // it. Paused frames do not step the world. False when the run should end.
+    bool Frame(float deltaTime);
+    // The frame last drawn, before it is presented.
+    bool Capture(Engine::Image& out);
+    // The frames stepped so far.
+    int64_t FrameCount() const { return frames; }
+
+    Engine::Window& GetWindow() { return *window; }
+    Engine::RenderBackend& Backend() { return *backend; }
+
+private:
+    bool WriteScreenshot();
+
+    Application& app;
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::RenderBackend> backend;
+    int64_t frames = 0;
+    int exitCode = 0;
+};
+
+} // namespace Tovarin::Quellbrand::App

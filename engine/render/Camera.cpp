@@ -1,0 +1,88 @@
+#include "engine/render/Camera.h"
+
+#include "engine/math/Math.h"
+#include "engine/platform/Screen.h"
+#include "engine/world/World.h"
+
+#include <cmath>
+#include <glm/ext/matrix_clip_space.hpp>
+
+namespace Engine {
+
+float Camera::Aspect() const {
+    if (aspectOverride)
+        return *aspectOverride;
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
+
+void Camera::SetAspect(float aspect) {
+    if (aspect > 0 && std::isfinite(aspect))
+        aspectOverride = aspect;
+}
+
+int Camera::PixelWidth() const { return Screen::Width(); }
+int Camera::PixelHeight() const { return Screen::Height(); }
+
+Matrix4x4 Camera::WorldToCameraMatrix() const {
+    const Transform& t = GetTransform();
+    return glm::inverse(Math::TRS(t.Position(), t.Rotation(), Vector3(1.0f)));
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    const float aspect = Aspect();
+    if (Orthographic) {
+        const float h = OrthographicSize, w = OrthographicSize * aspect;
+        return glm::orthoLH_NO(-w, w, -h, h, NearClipPlane, FarClipPlane);
+    }
+    return glm::perspectiveLH_NO(glm::radians(FieldOfView), aspect, NearClipPlane, FarClipPlane);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
+    const Vector4 view = WorldToCameraMatrix() * Vector4(worldPoint, 1.0f);
+    const Vector4 clip = ProjectionMatrix() * view;
+    const float w = clip.w != 0 ? clip.w : 1e-20f;
+    const float nx = clip.x / w, ny = clip.y / w;
+    return {(nx + 1) * 0.5f * static_cast<float>(PixelWidth()), (ny + 1) * 0.5f * static_cast<float>(PixelHeight()),
+            view.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
+    const float nx = screenPoint.x / static_cast<float>(PixelWidth()) * 2 - 1;
+    const float ny = screenPoint.y / static_cast<float>(PixelHeight()) * 2 - 1;
+    const float z = screenPoint.z;
+    // Straight from the frustum's shape rather than through an inverted matrix, which loses
+    // precision far from the camera.
+    const float halfHeight = Orthographic ? OrthographicSize : z * std::tan(glm::radians(FieldOfView) * 0.5f);
+    const Vector3 local{nx * halfHeight * Aspect(), ny * halfHeight, z};
+    const Transform& t = GetTransform();
+    return t.Position() + Math::Rotate(t.Rotation(), local);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
+    const Vector3 origin = ScreenToWorldPoint({screenPoint.x, screenPoint.y, NearClipPlane});
+    const Transform& t = GetTransform();
+    const Vector3 direction = Orthographic ? t.Forward() : Math::Normalize(origin - t.Position());
+    return {origin, direction};
+}
+
+Camera* Camera::Main() {
+    World* world = World::Current();
+    return world ? Main(*world) : nullptr;
+}
+
+Camera* Camera::Main(const World& world) {
+    GameObject* tagged = world.FindWithTag(MainCameraTag);
+    Camera* camera = tagged ? tagged->GetComponent<Camera>() : nullptr;
+    return camera && camera->Enabled() ? camera : nullptr;
+}
+
+void Camera::Describe(RecordBuilder<Camera>& t) {
+    t.Field("Orthographic", &Camera::Orthographic);
+    t.Field("FieldOfView", &Camera::FieldOfView);
+    t.Field("OrthographicSize", &Camera::OrthographicSize);
+    t.Field("NearClipPlane", &Camera::NearClipPlane);
+    t.Field("FarClipPlane", &Camera::FarClipPlane);
+    t.Field("BackgroundColor", &Camera::BackgroundColor);
+}
+
+} // namespace Engine

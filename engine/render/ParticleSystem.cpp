@@ -1,0 +1,244 @@
+#include "engine/render/ParticleSystem.h"
+
+#include "engine/math/Math.h"
+#include "engine/object/Transform.h"
+#include "engine/world/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+constexpr float Gravity = 9.81f;
+// A cycle shorter than this would fire its bursts without end in one long frame.
+constexpr float ShortestCycle = 0.001f;
+
+Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+} // namespace
+
+void ParticleBurst::Describe(RecordBuilder<ParticleBurst>& t) {
+    t.Field("Time", &ParticleBurst::Time).Field("Count", &ParticleBurst::Count);
+}
+
+template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
+    // Collected first: what f does (stopping, clearing) never changes the tree, but a list taken
+    // up front keeps the walk independent of it anyway.
+    std::vector<ParticleSystem*> systems;
+    const GameObject& self = GetGameObject();
+    for (size_t i = 0; i < self.ChildObjectCount(); ++i)
+        self.ChildObject(i).GetComponentsInChildren(systems);
+    for (ParticleSystem* s : systems)
+        f(*s);
+}
+
+void ParticleSystem::Awake() {
+    random.InitState(UseAutoRandomSeed ? Random::Generator().NextUInt() : static_cast<uint32_t>(RandomSeed));
+    particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
+}
+
+void ParticleSystem::OnEnable() {
+    if (PlayOnAwake)
+        Play(false);
+}
+
+void ParticleSystem::OnDisable() { Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear); }
+
+void ParticleSystem::Update() { Simulate(GetWorld().GetClock().DeltaTime); }
+
+void ParticleSystem::Restart() {
+    time = 0;
+    emissionCarry = 0;
+    if (!UseAutoRandomSeed)
+        random.InitState(static_cast<uint32_t>(RandomSeed));
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    if (!isEmitting) {
+        Restart();
+        isPlaying = true;
+        isEmitting = true;
+    }
+    if (withChildren)
+        ForEachChildSystem([](ParticleSystem& s) { s.Play(false); });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+    isEmitting = false;
+    isPlaying = false;
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
+        particles.clear();
+    if (withChildren)
+        ForEachChildSystem([behavior](ParticleSystem& s) { s.Stop(false, behavior); });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    particles.clear();
+    if (withChildren)
+        ForEachChildSystem([](ParticleSystem& s) { s.Clear(false); });
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (isEmitting || !particles.empty())
+        return true;
+    if (!withChildren)
+        return false;
+    bool alive = false;
+    ForEachChildSystem([&alive](ParticleSystem& s) { alive = alive || s.IsAlive(false); });
+    return alive;
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i)
+        EmitOne(0);
+}
+
+void ParticleSystem::EmitOne(float age) {
+    if (static_cast<int>(particles.size()) >= MaxParticles || !(age < StartLifetime))
+        return;
+    if (particles.capacity() < static_cast<size_t>(MaxParticles))
+        particles.reserve(static_cast<size_t>(MaxParticles));
+    Vector3 position(0.0f);
+    Vector3 direction(0.0f, 0.0f, 1.0f);
+    switch (Shape) {
+    case ParticleSystemShapeType::Sphere:
+    case ParticleSystemShapeType::Hemisphere: {
+        const Vector3 inside = random.InsideUnitSphere();
+        position = inside * ShapeRadius;
+        direction = Math::Normalize(inside);
+        if (direction == Vector3(0.0f))
+            direction = Vector3(0.0f, 0.0f, 1.0f);
+        if (Shape == ParticleSystemShapeType::Hemisphere) {
+            position.z = std::abs(position.z);
+            direction.z = std::abs(direction.z);
+        }
+        break;
+    }
+    case ParticleSystemShapeType::Cone: {
+        const Vector2 disc = random.InsideUnitCircle();
+        const float spread = std::tan(std::clamp(ShapeAngle, 0.0f, 89.9f) * Math::Deg2Rad);
+        position = Vector3(disc * ShapeRadius, 0.0f);
+        direction = Math::Normalize(Vector3(disc * spread, 1.0f));
+        break;
+    }
+    }
+    Particle p;
+    p.Position = position;
+    p.Velocity = direction * StartSpeed;
+    if (SimulationSpace == ParticleSystemSimulationSpace::World) {
+        const Transform& t = GetTransform();
+        p.Position = t.TransformPoint(position);
+        p.Velocity = t.Rotation() * p.Velocity;
+    }
+    p.StartSize = StartSize;
+    p.StartColor = StartColor;
+    p.Lifetime = StartLifetime;
+    particles.push_back(p);
+    Age(particles.back(), age, GravityNow());
+}
+
+Vector3 ParticleSystem::GravityNow() const {
+    Vector3 gravity(0.0f, -Gravity * GravityModifier, 0.0f);
+    if (SimulationSpace == ParticleSystemSimulationSpace::Local && GravityModifier != 0)
+        gravity = Math::Inverse(GetTransform().Rotation()) * gravity;
+    return gravity;
+}
+
+void ParticleSystem::Age(Particle& p, float deltaTime, Vector3 gravity) const {
+    p.Age += deltaTime;
+    p.Velocity += gravity * deltaTime;
+    p.Position += p.Velocity * deltaTime;
+    const float life = p.Age / p.Lifetime;
+    p.Size = p.StartSize * (SizeOverLifetime ? Math::Lerp(SizeAtStart, SizeAtEnd, life) : 1.0f);
+    p.Color = ColorOverLifetime ? Multiply(p.StartColor, Math::Lerp(ColorAtStart, ColorAtEnd, life)) : p.StartColor;
+}
+
+void ParticleSystem::Simulate(float deltaTime) {
+    if (!(deltaTime > 0))
+        return;
+    const Vector3 gravity = GravityNow();
+    // Removal swaps the last particle into the hole, so the order changes but never depends on
+    // anything but the sequence of steps.
+    for (size_t i = 0; i < particles.size();) {
+        Particle& p = particles[i];
+        if (p.Age + deltaTime >= p.Lifetime) {
+            p = particles.back();
+            particles.pop_back();
+            continue;
+        }
+        Age(p, deltaTime, gravity);
+        ++i;
+    }
+    if (!isEmitting) {
+        if (particles.empty())
+            isPlaying = false;
+        return;
+    }
+
+    // Particles due within the step are born at their own moment and have aged since, so that
+    // what a system looks like does not depend on the frame rate.
+    const float from = time;
+    time += deltaTime;
+    const float cycle = std::max(Duration, ShortestCycle);
+    const float begin = StartDelay;
+    const float end = Looping ? Math::Infinity : StartDelay + cycle;
+    const float windowStart = std::max(from, begin);
+    const float overlap = std::max(0.0f, std::min(time, end) - windowStart);
+    if (RateOverTime > 0 && overlap > 0) {
+        const float carry = emissionCarry;
+        emissionCarry += RateOverTime * overlap;
+        const int count = static_cast<int>(std::floor(emissionCarry));
+        emissionCarry -= static_cast<float>(count);
+        for (int j = 0; j < count; ++j) {
+            const float born = windowStart + (static_cast<float>(j + 1) - carry) / RateOverTime;
+            EmitOne(std::max(0.0f, time - born));
+        }
+    }
+    for (const ParticleBurst& burst : Bursts) {
+        if (burst.Time < 0 || burst.Time >= cycle)
+            continue;
+        // Cycle k fires this burst at begin + k * cycle + burst.Time.
+        const float first = std::max(0.0f, std::ceil((from - begin - burst.Time) / cycle));
+        const float last = std::ceil((time - begin - burst.Time) / cycle) - 1.0f;
+        for (float k = first; k <= last && (Looping || k < 1.0f); k += 1.0f) {
+            const float born = begin + k * cycle + burst.Time;
+            for (int j = 0; j < burst.Count; ++j)
+                EmitOne(std::max(0.0f, time - born));
+        }
+    }
+    if (!Looping && time >= end)
+        isEmitting = false;
+    if (!isEmitting && particles.empty())
+        isPlaying = false;
+}
+
+void ParticleSystem::Describe(RecordBuilder<ParticleSystem>& t) {
+    t.Field("Duration", &ParticleSystem::Duration)
+        .Field("Looping", &ParticleSystem::Looping)
+        .Field("StartDelay", &ParticleSystem::StartDelay)
+        .Field("PlayOnAwake", &ParticleSystem::PlayOnAwake)
+        .Field("StartLifetime", &ParticleSystem::StartLifetime)
+        .Field("StartSpeed", &ParticleSystem::StartSpeed)
+        .Field("StartSize", &ParticleSystem::StartSize)
+        .Field("StartColor", &ParticleSystem::StartColor)
+        .Field("GravityModifier", &ParticleSystem::GravityModifier)
+        .Field("MaxParticles", &ParticleSystem::MaxParticles)
+        .Field("SimulationSpace", &ParticleSystem::SimulationSpace)
+        .Field("UseAutoRandomSeed", &ParticleSystem::UseAutoRandomSeed)
+        .Field("RandomSeed", &ParticleSystem::RandomSeed)
+        .Field("RateOverTime", &ParticleSystem::RateOverTime)
+        .Field("Bursts", &ParticleSystem::Bursts)
+        .Field("Shape", &ParticleSystem::Shape)
+        .Field("ShapeRadius", &ParticleSystem::ShapeRadius)
+        .Field("ShapeAngle", &ParticleSystem::ShapeAngle)
+        .Field("SizeOverLifetime", &ParticleSystem::SizeOverLifetime)
+        .Field("SizeAtStart", &ParticleSystem::SizeAtStart)
+        .Field("SizeAtEnd", &ParticleSystem::SizeAtEnd)
+        .Field("ColorOverLifetime", &ParticleSystem::ColorOverLifetime)
+        .Field("ColorAtStart", &ParticleSystem::ColorAtStart)
+        .Field("ColorAtEnd", &ParticleSystem::ColorAtEnd);
+}
+
+} // namespace Engine

@@ -1,0 +1,9 @@
+#include "game/audio/ClickPlayer.h"
+
+#include "game/audio/GameAudioPlayer.h"
+
+namespace Tovarin::Quellbrand::UI {
+
+void ClickPlayer::OnPointerDown() { GameManagement::GameAudioPlayer::Instance().Play(gameAudio, 0); }
+
+} // namespace Tovarin::Quellbrand::UI

@@ -1,0 +1,24 @@
+// The receiving end of a bullet: placed on anything a bullet may hit, it decides whether the hit
+// counts. A refused hit did not happen, and the bullet flies on through.
+#pragma once
+
+#include "core/GameSignal.h"
+#include "engine/object/Component.h"
+
+namespace Tovarin::Quellbrand {
+
+class Bullet;
+
+class BulletHitTrigger : public Engine::Behaviour {
+public:
+    // Runs after every accepted hit (sounds, effects).
+    Core::GameSignal<> OnHit;
+
+    // OnHitBy decides and applies; OnHit runs only when it accepted. True when the hit counts.
+    bool HitBy(Bullet& bullet);
+
+protected:
+    virtual bool OnHitBy(Bullet& bullet) = 0;
+};
+
+} // namespace Tovarin::Quellbrand

@@ -1,0 +1,192 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+using namespace Engine;
+using namespace Engine::Testing;
+
+namespace {
+
+class QueriesTest : public PhysicsFixture {
+protected:
+    // Boxes in a row along +X at x = 2, 4, 6, ... named "B2", "B4", ...
+    std::vector<BoxCollider*> Row(int count) {
+        std::vector<BoxCollider*> boxes;
+        for (int i = 1; i <= count; ++i)
+            boxes.push_back(&Box("B" + std::to_string(2 * i), Vector3(2.0f * i, 0, 0), Vector3(1)));
+        return boxes;
+    }
+    std::set<std::string> CastNames(Vector3 origin, Vector3 direction, float distance,
+                                    int mask = LayerMask::DefaultRaycastLayers,
+                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        std::array<RaycastHit, 32> hits;
+        const int n = physics.RaycastAll(origin, direction, distance, hits.data(), 32, mask, triggers);
+        std::set<std::string> names;
+        for (int i = 0; i < n; ++i)
+            names.insert(hits[static_cast<size_t>(i)].Collider->Name());
+        return names;
+    }
+    std::set<std::string> OverlapNames(Vector3 center, float radius, int mask = LayerMask::Everything,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        std::array<Collider*, 32> found;
+        const int n = physics.OverlapSphere(center, radius, found.data(), 32, mask, triggers);
+        std::set<std::string> names;
+        for (int i = 0; i < n; ++i)
+            names.insert(found[static_cast<size_t>(i)]->Name());
+        return names;
+    }
+};
+
+TEST_F(QueriesTest, AnAllHitsRayReportsEveryColliderOnItsWayWithPointNormalAndDistance) {
+    Row(3);
+    std::array<RaycastHit, 8> hits;
+    const int n = physics.RaycastAll(Vector3(0), Vector3(3, 0, 0), 100, hits.data(), 8);
+    ASSERT_EQ(n, 3);
+    std::sort(hits.begin(), hits.begin() + n, [](auto& a, auto& b) { return a.Distance < b.Distance; });
+    for (int i = 0; i < n; ++i) {
+        const RaycastHit& h = hits[static_cast<size_t>(i)];
+        const float face = 2.0f * (i + 1) - 0.5f;
+        EXPECT_EQ(h.Collider->Name(), "B" + std::to_string(2 * (i + 1)));
+        EXPECT_NEAR(h.Distance, face, 1e-3f);
+        EXPECT_NEAR(h.Point.x, face, 1e-3f);
+        EXPECT_NEAR(h.Normal.x, -1.0f, 1e-4f);
+    }
+    EXPECT_EQ(CastNames(Vector3(0), Vector3(1, 0, 0), 3.4f), (std::set<std::string>{"B2"})) << "max distance";
+}
+
+TEST_F(QueriesTest, TheDefaultLayersLeaveOutIgnoreRaycastAndAMaskPicksLayers) {
+    auto boxes = Row(3);
+    boxes[0]->GetGameObject().SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
+    boxes[1]->GetGameObject().SetLayer(LayerMask::NameToLayer("Water"));
+    const Vector3 o(0), x(1, 0, 0);
+    EXPECT_EQ(CastNames(o, x, 100), (std::set<std::string>{"B4", "B6"}));
+    EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask("Water")), (std::set<std::string>{"B4"}));
+    EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask("Ignore Raycast", "Default")),
+              (std::set<std::string>{"B2", "B6"}));
+    EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask(std::vector<std::string>{"UI"})), std::set<std::string>{});
+    EXPECT_EQ(CastNames(o, x, 100, LayerMask::Everything), (std::set<std::string>{"B2", "B4", "B6"}));
+}
+
+TEST_F(QueriesTest, TriggersAreHitByDefaultAndLeftOutOnRequest) {
+    auto boxes = Row(2);
+    boxes[0]->IsTrigger = true;
+    EXPECT_EQ(CastNames(Vector3(0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2", "B4"}));
+    EXPECT_EQ(CastNames(Vector3(0), Vector3(1, 0, 0), 100, LayerMask::DefaultRaycastLayers,
+                        QueryTriggerInteraction::Ignore),
+              (std::set<std::string>{"B4"}));
+    EXPECT_EQ(OverlapNames(Vector3(2, 0, 0), 0.1f, LayerMask::Everything, QueryTriggerInteraction::Ignore),
+              std::set<std::string>{});
+    PhysicsSettings quiet;
+    quiet.QueriesHitTriggers = false;
+    physics.SetSettings(&quiet);
+    EXPECT_EQ(CastNames(Vector3(0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B4"}));
+    EXPECT_EQ(CastNames(Vector3(0), Vector3(1, 0, 0), 100, LayerMask::DefaultRaycastLayers,
+                        QueryTriggerInteraction::Collide),
+              (std::set<std::string>{"B2", "B4"}));
+}
+
+TEST_F(QueriesTest, AFullBufferStopsTheCastAndNothingIsWrittenPastIt) {
+    Row(25);
+    std::array<RaycastHit, 24> hits;
+    Collider* const sentinel = reinterpret_cast<Collider*>(&hits);
+    for (RaycastHit& h : hits)
+        h.Collider = sentinel;
+    EXPECT_EQ(physics.RaycastAll(Vector3(0), Vector3(1, 0, 0), 1000, hits.data(), 20), 20);
+    std::set<Collider*> distinct;
+    for (int i = 0; i < 20; ++i)
+        distinct.insert(hits[static_cast<size_t>(i)].Collider);
+    EXPECT_EQ(distinct.size(), 20u);
+    EXPECT_EQ(distinct.count(sentinel), 0u);
+    for (int i = 20; i < 24; ++i)
+        EXPECT_EQ(hits[static_cast<size_t>(i)].Collider, sentinel);
+
+    std::array<Collider*, 4> found{sentinel, sentinel, sentinel, sentinel};
+    EXPECT_EQ(physics.OverlapSphere(Vector3(10, 0, 0), 5, found.data(), 3), 3);
+    EXPECT_EQ(found[3], sentinel);
+    EXPECT_EQ(physics.RaycastAll(Vector3(0), Vector3(1, 0, 0), 1000, hits.data(), 0), 0);
+}
+
+TEST_F(QueriesTest, RaycastGivesTheNearestHit) {
+    Row(4);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vector3(20, 0, 0), Vector3(-1, 0, 0), hit));
+    EXPECT_EQ(hit.Collider->Name(), "B8");
+    EXPECT_NEAR(hit.Distance, 11.5f, 1e-3f);
+    EXPECT_FALSE(physics.Raycast(Vector3(20, 0, 0), Vector3(-1, 0, 0), hit, 11.4f));
+    EXPECT_FALSE(physics.Raycast(Vector3(0, 5, 0), Vector3(1, 0, 0), hit));
+    EXPECT_FALSE(physics.Raycast(Vector3(0), Vector3(0), hit)) << "no direction";
+}
+
+TEST_F(QueriesTest, ARayStartingInsideAColliderDoesNotHitIt) {
+    Row(2);
+    EXPECT_EQ(CastNames(Vector3(2, 0, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B4"}));
+}
+
+TEST_F(QueriesTest, QueriesSeeWhatMovedOrAppearedThisFrame) {
+    auto boxes = Row(1);
+    Step();
+    boxes[0]->GetTransform().SetPosition(Vector3(0, 10, 0));
+    EXPECT_EQ(CastNames(Vector3(-5, 10, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"}));
+    EXPECT_EQ(CastNames(Vector3(0), Vector3(1, 0, 0), 100), std::set<std::string>{});
+
+    Sphere("New", Vector3(0, -10, 0), 1);
+    EXPECT_EQ(OverlapNames(Vector3(0, -10, 0), 0.1f), (std::set<std::string>{"New"}));
+
+    boxes[0]->GetTransform().SetLocalScale(Vector3(4));
+    EXPECT_EQ(CastNames(Vector3(-5, 11.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"})) << "scale";
+    boxes[0]->Center = Vector3(0, 1, 0);
+    EXPECT_EQ(CastNames(Vector3(-5, 15.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"}))
+        << "a centre scales with the object";
+}
+
+TEST_F(QueriesTest, AnOverlapFindsWhatTheSphereTouchesExactly) {
+    Box("Box", Vector3(0), Vector3(2));
+    Sphere("Ball", Vector3(5, 0, 0), 1);
+    GameObject& pill = Object("Pill", Vector3(0, 0, 5));
+    pill.AddComponent<CapsuleCollider>().Height = 4;
+    // To the box's corner (1, 1) from (2, 2) is sqrt(2).
+    EXPECT_EQ(OverlapNames(Vector3(2, 2, 0), 1.40f), std::set<std::string>{});
+    EXPECT_EQ(OverlapNames(Vector3(2, 2, 0), 1.42f), (std::set<std::string>{"Box"}));
+    EXPECT_EQ(OverlapNames(Vector3(3, 0, 0), 0.99f), std::set<std::string>{});
+    EXPECT_EQ(OverlapNames(Vector3(3, 0, 0), 1.01f), (std::set<std::string>{"Ball"}));
+    // The capsule's top cap is centred at y = 1.5 with radius 0.5.
+    EXPECT_EQ(OverlapNames(Vector3(0, 3, 5), 0.99f), std::set<std::string>{});
+    EXPECT_EQ(OverlapNames(Vector3(0, 3, 5), 1.01f), (std::set<std::string>{"Pill"}));
+    EXPECT_EQ(OverlapNames(Vector3(1.5f, 1, 5), 1.01f), (std::set<std::string>{"Pill"}));
+    Box("Deep", Vector3(0, 0, 5), Vector3(1)).GetGameObject().SetLayer(4);
+    EXPECT_EQ(OverlapNames(Vector3(0, 0, 5), 0.1f, LayerMask::GetMask("Water")), (std::set<std::string>{"Deep"}));
+}
+
+TEST_F(QueriesTest, SimulatedBodiesAreHitThroughEachOfTheirColliders) {
+    GameObject& cart = Object("Cart", Vector3(0, 0, 0));
+    cart.AddComponent<BoxCollider>();
+    cart.AddComponent<SphereCollider>().Center = Vector3(3, 0, 0);
+    Rigidbody& rb = cart.AddComponent<Rigidbody>();
+    rb.UseGravity = false;
+    Step();
+    std::array<RaycastHit, 4> hits;
+    const int n = physics.RaycastAll(Vector3(-5, 0, 0), Vector3(1, 0, 0), 100, hits.data(), 4);
+    ASSERT_EQ(n, 2);
+    EXPECT_NE(hits[0].Collider, hits[1].Collider);
+    EXPECT_EQ(OverlapNames(Vector3(3, 0, 0), 0.1f), (std::set<std::string>{"Cart"}));
+}
+
+TEST_F(QueriesTest, TheStaticFacadeAsksTheCurrentWorldsPhysics) {
+    Row(1);
+    EXPECT_EQ(Physics::Current(), &physics);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast(Vector3(0), Vector3(1, 0, 0), hit));
+    std::array<RaycastHit, 2> hits;
+    EXPECT_EQ(Physics::RaycastAll(Vector3(0), Vector3(1, 0, 0), 10, hits.data(), 2), 1);
+    std::array<Collider*, 2> found;
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(2, 0, 0), 0.1f, found.data(), 2), 1);
+}
+
+} // namespace
