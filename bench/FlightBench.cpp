@@ -77,12 +77,14 @@ constexpr const char* ShotTemplate = R"({"objects": [{"name": "Shot", "id": 1, "
 class Volley {
 public:
     explicit Volley(int count)
-        : assets(std::filesystem::temp_directory_path() / "qb-bench-no-assets"), world(std::make_unique<World>()) {
+        : assets(std::filesystem::temp_directory_path() / "qb-bench-no-assets"),
+          world(std::make_unique<World>()) {
         RegisterGameTypes();
         world->SetAssets(&assets);
         physics = std::make_unique<Engine::PhysicsWorld>(*world);
         assets.AddTemplate("ShotTemplate", ShotTemplate);
-        assets.AddSettings("Shot", R"({"type": "BulletSettings", "fields": {"Prefab": "ShotTemplate", "Data": {
+        assets.AddSettings("Shot",
+                           R"({"type": "BulletSettings", "fields": {"Prefab": "ShotTemplate", "Data": {
             "AutoDestoryTimer": 1000000, "RotationSpeed": [0, 0, 360],
             "PhysicsData": {"StartSpeed": 20, "Gravity": 9.81}}}})");
         const BulletSettings* kind = assets.Settings<BulletSettings>("Shot");

@@ -52,7 +52,9 @@ void BoxBoundaryColliderGenerator::Generate() {
     }
 }
 
-void BoxBoundaryColliderGenerator::Clear() { ::Core::TransformExtensions::DestroyChildsAllImmidietly(GetTransform()); }
+void BoxBoundaryColliderGenerator::Clear() {
+    ::Core::TransformExtensions::DestroyChildsAllImmidietly(GetTransform());
+}
 
 void BoxBoundaryColliderGenerator::OnDrawGizmos() const {
     if (!DrawGizmos)

@@ -52,7 +52,7 @@ public:
 
 template <> struct Engine::EnumNames<Tovarin::Core::BoxBoundaryColliderGenerator::BoxFace> {
     static std::vector<std::pair<std::string, int>> Values() {
-        return {{"XZ_Top", 2},     {"XZ_Bottom", 4},  {"XY_Top", 8},
-                {"XY_Bottom", 16}, {"YZ_Top", 32},    {"YZ_Bottom", 64}, {"All", 126}};
+        return {{"XZ_Top", 2},  {"XZ_Bottom", 4},  {"XY_Top", 8}, {"XY_Bottom", 16},
+                {"YZ_Top", 32}, {"YZ_Bottom", 64}, {"All", 126}};
     }
 };

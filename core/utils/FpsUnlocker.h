@@ -14,7 +14,9 @@ public:
     // On creation.
     void Awake() override;
 
-    static void Describe(Engine::RecordBuilder<FpsUnlocker>& t) { t.Field("TargetFPS", &FpsUnlocker::TargetFPS); }
+    static void Describe(Engine::RecordBuilder<FpsUnlocker>& t) {
+        t.Field("TargetFPS", &FpsUnlocker::TargetFPS);
+    }
 };
 
 } // namespace Tovarin::Core

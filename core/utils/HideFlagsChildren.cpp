@@ -21,7 +21,9 @@ HideFlags EditorFlags::Get(const Engine::GameObject& go) {
 void EditorFlags::Set(const Engine::GameObject& go, HideFlags flags) {
     auto& table = Table();
     table.erase(std::remove_if(table.begin(), table.end(),
-                               [&](auto& entry) { return entry.first == go.Id() || !Engine::Object::Find(entry.first); }),
+                               [&](auto& entry) {
+                                   return entry.first == go.Id() || !Engine::Object::Find(entry.first);
+                               }),
                 table.end());
     if (flags != HideFlags::None)
         table.emplace_back(go.Id(), flags);

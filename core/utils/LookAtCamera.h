@@ -18,7 +18,9 @@ public:
 
     Engine::Camera* TargetCamera() const { return targetCam.Get(); }
 
-    static void Describe(Engine::RecordBuilder<LookAtCamera>& t) { t.Field("targetCam", &LookAtCamera::targetCam); }
+    static void Describe(Engine::RecordBuilder<LookAtCamera>& t) {
+        t.Field("targetCam", &LookAtCamera::targetCam);
+    }
 
 private:
     Engine::Handle<Engine::Camera> targetCam;

@@ -19,7 +19,8 @@ void OutOfBoundaryDestroyer::Awake() {
             continue;
         collider->IsTrigger = true;
         auto& informer = ::Core::Extensions::GetOrAddComponent<TriggerInformer>(*collider);
-        informer.OnEnter.AddListener(Listener<Engine::Collider*>::Bind<&OutOfBoundaryDestroyer::TriggerOnEnter>(this));
+        informer.OnEnter.AddListener(
+            Listener<Engine::Collider*>::Bind<&OutOfBoundaryDestroyer::TriggerOnEnter>(this));
     }
 }
 

@@ -90,7 +90,8 @@ public:
     // Called once when the application quits, before anything is destroyed.
     virtual void OnApplicationQuit() {}
 
-    // Contact callbacks, after the physics step. Disabled behaviours receive trigger callbacks too.
+    // Contact callbacks, after the physics step. Disabled behaviours receive them too, so that a
+    // contact can enable a behaviour.
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnTriggerStay(Collider& other) { (void)other; }
     virtual void OnTriggerExit(Collider& other) { (void)other; }

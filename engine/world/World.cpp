@@ -712,7 +712,7 @@ void World::SendCollision(Contact phase, GameObject& receiver, const Collision& 
         return;
     std::vector<Handle<Behaviour>> targets;
     for (auto& c : receiver.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying && b->Enabled())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
             targets.push_back(b);
     for (auto& h : targets) {
         Behaviour* b = h.Get();

@@ -98,8 +98,9 @@ void Bullet::ApplySplashDamage() {
     Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld());
     if (!physics || !Data)
         return;
-    const int count = physics->OverlapSphere(GetTransform().Position(), Data->SplashRadius, splashBuffer.data(),
-                                             SplashBufferSize, Engine::LayerMask::Everything);
+    const int count =
+        physics->OverlapSphere(GetTransform().Position(), Data->SplashRadius, splashBuffer.data(),
+                               SplashBufferSize, Engine::LayerMask::Everything);
     // A receiver may destroy colliders of the buffer at once; handles tell which are gone.
     std::array<Engine::Handle<Engine::Collider>, SplashBufferSize> found;
     for (int i = 0; i < count; ++i)

@@ -6,7 +6,8 @@ namespace Tovarin::Quellbrand {
 
 using Engine::Vector3;
 
-Vector3 BulletPhysics::PositionAtTime(Vector3 startPos, Vector3 startVelocity, Vector3 acceleration, float time) {
+Vector3 BulletPhysics::PositionAtTime(Vector3 startPos, Vector3 startVelocity, Vector3 acceleration,
+                                      float time) {
     return startPos + startVelocity * time + acceleration * (time * 0.5f * time);
 }
 
@@ -14,8 +15,8 @@ Vector3 BulletPhysics::VelocityAtTime(Vector3 startVelocity, Vector3 acceleratio
     return startVelocity + acceleration * time;
 }
 
-int BulletPhysics::CalculateDirectionForTarget(Vector3 startPos, float startSpeed, Vector3 target, float gravity,
-                                               Vector3& s0, Vector3& s1) {
+int BulletPhysics::CalculateDirectionForTarget(Vector3 startPos, float startSpeed, Vector3 target,
+                                               float gravity, Vector3& s0, Vector3& s1) {
     s0 = Vector3(0.0f);
     s1 = Vector3(0.0f);
 

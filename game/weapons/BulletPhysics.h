@@ -13,7 +13,8 @@ public:
 
     static Engine::Vector3 PositionAtTime(Engine::Vector3 startPos, Engine::Vector3 startVelocity,
                                           Engine::Vector3 acceleration, float time);
-    static Engine::Vector3 VelocityAtTime(Engine::Vector3 startVelocity, Engine::Vector3 acceleration, float time);
+    static Engine::Vector3 VelocityAtTime(Engine::Vector3 startVelocity, Engine::Vector3 acceleration,
+                                          float time);
 
     // The number of launch velocities of length startSpeed whose parabola passes through target
     // (0, 1 or 2). s0 is the flatter one, s1 the steeper; both stay zero when the target is out of

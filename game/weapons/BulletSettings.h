@@ -23,9 +23,9 @@ struct BulletPhysicsData {
 
 struct BulletData {
     int Damage = 10;
-    bool Splash = false;      // on contact, hits every hit trigger within SplashRadius
+    bool Splash = false; // on contact, hits every hit trigger within SplashRadius
     float SplashRadius = 0;
-    float AutoDestoryTimer = 5; // seconds of flight before the bullet dies on its own
+    float AutoDestoryTimer = 5;          // seconds of flight before the bullet dies on its own
     Engine::Vector3 RotationSpeed{0.0f}; // spin of the visible model, Euler degrees per second
     BulletPhysicsData PhysicsData;
 

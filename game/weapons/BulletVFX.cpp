@@ -18,9 +18,11 @@ void BulletVFX::OnRespawn() {
         return;
     Engine::Transform& bullet = owner->GetTransform();
     if (LaunchPrefab)
-        launchEffect = GetWorld().Instantiate(LaunchPrefab, bullet.Position(), bullet.Rotation(), SpawnParent());
+        launchEffect =
+            GetWorld().Instantiate(LaunchPrefab, bullet.Position(), bullet.Rotation(), SpawnParent());
     if (TracePrefab) {
-        traceEffect = GetWorld().Instantiate(TracePrefab, bullet.Position(), bullet.Rotation(), SpawnParent());
+        traceEffect =
+            GetWorld().Instantiate(TracePrefab, bullet.Position(), bullet.Rotation(), SpawnParent());
         if (FollowingParticleEffect* trace = traceEffect.Get())
             trace->Follow(&bullet);
     }

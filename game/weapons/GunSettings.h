@@ -8,10 +8,10 @@
 namespace Tovarin::Quellbrand {
 
 struct GunData {
-    float Cooldown = 0.2f;     // least seconds between two shots
-    int BulletsAmount = 10;    // magazine size
-    bool InfiniteAmmo = true;  // starts full and refills itself after the magazine empties
-    float ReloadDuration = 0;  // seconds the automatic refill takes
+    float Cooldown = 0.2f;    // least seconds between two shots
+    int BulletsAmount = 10;   // magazine size
+    bool InfiniteAmmo = true; // starts full and refills itself after the magazine empties
+    float ReloadDuration = 0; // seconds the automatic refill takes
 
     static void Describe(Engine::RecordBuilder<GunData>& t) {
         t.Field("Cooldown", &GunData::Cooldown);

@@ -47,8 +47,8 @@ TEST_F(BoxBoundaryColliderGeneratorTest, AFloorAloneIsOneOverlappingWallWhoseTop
 TEST_F(BoxBoundaryColliderGeneratorTest, WithoutOverlapTheWallsEndFlushWithTheEdges) {
     generator.OverlapEdges = false;
     generator.Generate();
-    ASSERT_EQ(WallNames(),
-              (std::vector<std::string>{"XZ_Top", "XZ_Bottom", "XY_Top", "XY_Bottom", "YZ_Top", "YZ_Bottom"}));
+    ASSERT_EQ(WallNames(), (std::vector<std::string>{"XZ_Top", "XZ_Bottom", "XY_Top", "XY_Bottom", "YZ_Top",
+                                                     "YZ_Bottom"}));
     EXPECT_TRUE(Near(Wall(0).Size, Vector3(10, 1, 10)));
     EXPECT_TRUE(Near(Wall(2).Size, Vector3(10, 10, 1)));
     EXPECT_TRUE(Near(Wall(3).Size, Vector3(10, 10, 1)));

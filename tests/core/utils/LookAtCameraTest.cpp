@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using Tovarin::Core::LookAtCamera;
 using Engine::Vector3;
 using Engine::Testing::Near;
+using Tovarin::Core::LookAtCamera;
 
 namespace {
 

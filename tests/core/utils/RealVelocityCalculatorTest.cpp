@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using Tovarin::Core::RealVelocityCalculator;
 using Engine::Vector3;
 using Engine::Testing::Near;
+using Tovarin::Core::RealVelocityCalculator;
 
 namespace {
 

@@ -23,8 +23,10 @@ protected:
         auto& handler = go.AddComponent<ReleaseDefineHandler>();
         handler.EnabledInEditor = enabledInEditor;
         auto counts = std::make_shared<std::pair<int, int>>(0, 0);
-        handler.Release.AddListener(Listener<>::Function(this, &handler.Release, [counts] { ++counts->first; }));
-        handler.Develop.AddListener(Listener<>::Function(this, &handler.Develop, [counts] { ++counts->second; }));
+        handler.Release.AddListener(
+            Listener<>::Function(this, &handler.Release, [counts] { ++counts->first; }));
+        handler.Develop.AddListener(
+            Listener<>::Function(this, &handler.Develop, [counts] { ++counts->second; }));
         go.SetActive(true);
         return *counts;
     }

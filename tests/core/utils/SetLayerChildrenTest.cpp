@@ -15,8 +15,8 @@ namespace {
 class SetLayerChildrenTest : public Engine::Testing::WorldFixture {
 protected:
     void Choose(SetLayerChildren& setter, std::string name) {
-        *static_cast<std::string*>(Engine::RecordOf<SetLayerChildren>().Find("currentLayer")->Access(&setter)) =
-            std::move(name);
+        *static_cast<std::string*>(
+            Engine::RecordOf<SetLayerChildren>().Find("currentLayer")->Access(&setter)) = std::move(name);
     }
 };
 

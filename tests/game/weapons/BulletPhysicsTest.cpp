@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 using namespace Tovarin::Quellbrand;
 using Engine::Vector3;
@@ -31,13 +33,16 @@ struct Aim {
     Vector3 S1;
 };
 
+void PrintTo(const Aim& aim, std::ostream* os) { *os << aim.Name; }
+
 class BallisticEdgeCases : public testing::TestWithParam<Aim> {};
 
 TEST_P(BallisticEdgeCases, SolutionsAndVelocities) {
     const Aim& aim = GetParam();
     Vector3 s0(7), s1(7);
-    EXPECT_EQ(BulletPhysics::CalculateDirectionForTarget(Vector3(0), aim.Speed, aim.Target, aim.Gravity, s0, s1),
-              aim.Solutions);
+    EXPECT_EQ(
+        BulletPhysics::CalculateDirectionForTarget(Vector3(0), aim.Speed, aim.Target, aim.Gravity, s0, s1),
+        aim.Solutions);
     EXPECT_TRUE(Near(s0, aim.S0, Tolerance));
     EXPECT_TRUE(Near(s1, aim.S1, Tolerance));
 }
@@ -54,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Aim{"AtTheStart", {0, 0, 0}, 10, 10, 2, {0, 0, 0}, {0, 10, 0}},
                     Aim{"NoGravityIgnoresHeight", {3, 4, 0}, 10, 0, 2, {10, 0, 0}, {0, 10, 0}},
                     // Out of reach on flat ground, reachable from above.
-                    Aim{"BelowWidensTheReach", {12, -5, 0}, 10, 10, 2, {9.787078f, 2.052583f, 0}, {5.658953f, 8.244771f, 0}}),
+                    Aim{"BelowWidensTheReach",
+                        {12, -5, 0},
+                        10,
+                        10,
+                        2,
+                        {9.787078f, 2.052583f, 0},
+                        {5.658953f, 8.244771f, 0}}),
     [](const testing::TestParamInfo<Aim>& info) { return std::string(info.param.Name); });
 
 TEST(BulletPhysicsTest, BothSolutionsPassThroughTheTarget) {

@@ -52,7 +52,8 @@ protected:
 
     // A bullet of `kind` launched from `from` along `direction`, as a gun does it.
     Bullet& Launch(const BulletSettings& kind, Vector3 from, Vector3 direction) {
-        Bullet* bullet = world.Instantiate(kind.Prefab, from, Engine::Math::LookRotation(direction), spawnParent);
+        Bullet* bullet =
+            world.Instantiate(kind.Prefab, from, Engine::Math::LookRotation(direction), spawnParent);
         EXPECT_NE(bullet, nullptr);
         bullet->Launch(&kind.Data);
         return *bullet;
@@ -77,7 +78,8 @@ TEST_P(AimedShot, LandsOnItsTargetWithinTheTargetsColliderWhateverTheFixedStep) 
 
     Vector3 s0, s1;
     ASSERT_EQ(BulletPhysics::CalculateDirectionForTarget(start, 12, aimPoint, 9.81f, s0, s1), 2);
-    ASSERT_TRUE(assets.AddSettings("Lobber", R"({"type": "GunSettings", "fields": {"Data": {"Cooldown": 0}}})"));
+    ASSERT_TRUE(
+        assets.AddSettings("Lobber", R"({"type": "GunSettings", "fields": {"Data": {"Cooldown": 0}}})"));
     Engine::GameObject& gunObject = world.CreateGameObject("Gun");
     gunObject.SetActive(false);
     Gun& gun = gunObject.AddComponent<Gun>();
@@ -98,14 +100,16 @@ TEST_P(AimedShot, LandsOnItsTargetWithinTheTargetsColliderWhateverTheFixedStep) 
     EXPECT_TRUE(hit);
     ASSERT_EQ(target.Asked, 1);
     EXPECT_LE(Engine::Math::Distance(target.BulletPositions[0], aimPoint), targetRadius + bulletRadius);
-    const Vector3 onPath = BulletPhysics::PositionAtTime(start, s0, Vector3(0, -9.81f, 0), target.BulletMoveTimes[0]);
+    const Vector3 onPath =
+        BulletPhysics::PositionAtTime(start, s0, Vector3(0, -9.81f, 0), target.BulletMoveTimes[0]);
     EXPECT_TRUE(Near(target.BulletPositions[0], onPath, 1e-4f)) << "the exact parabola, not an integration";
 }
 
 INSTANTIATE_TEST_SUITE_P(BulletTest, AimedShot, testing::Values(0.01f, 0.02f, 0.05f));
 
 TEST_F(BulletTest, ARefusedHitLetsTheBulletFlyOnAndHitWhatIsBehind) {
-    const BulletSettings& straight = AddBulletKind("Straight", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 0})");
+    const BulletSettings& straight =
+        AddBulletKind("Straight", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 0})");
     TargetTrigger& refusing = Target("DetachedPart", {0, 0, 2}, 0.3f);
     refusing.Accepts = false;
     TargetTrigger& behind = Target("Behind", {0, 0, 4}, 0.3f);
@@ -154,7 +158,8 @@ TEST_F(BulletTest, ASplashHitsEveryHitTriggerInItsRadiusAndOneWithTwoCollidersTw
 }
 
 TEST_F(BulletTest, TwoContactsInOneStepReachOnlyTheFirst) {
-    const BulletSettings& straight = AddBulletKind("Straight", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 0})");
+    const BulletSettings& straight =
+        AddBulletKind("Straight", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 0})");
     TargetTrigger& a = Target("A", {0, 0, 2}, 0.3f);
     TargetTrigger& b = Target("B", {0, 0, 2}, 0.3f);
     Engine::Handle<Bullet> bullet = &Launch(straight, Vector3(0), Vector3(0, 0, 1));
@@ -187,7 +192,8 @@ TEST_F(BulletTest, ALifeTimeThatRunsOutEndsTheBulletWithoutAHit) {
 TEST_F(BulletTest, TheBulletTurnsAlongItsVelocityAndTheViewSpinsInItsOwnAxes) {
     const BulletSettings& spinning = AddBulletKind(
         "Spinning", R"("RotationSpeed": [0, 0, 90], "PhysicsData": {"StartSpeed": 10, "Gravity": 10})");
-    const BulletSettings& still = AddBulletKind("Still", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 10})");
+    const BulletSettings& still =
+        AddBulletKind("Still", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 10})");
     Bullet& a = Launch(spinning, Vector3(0), Vector3(1, 0, 0));
     Bullet& b = Launch(still, Vector3(0, 5, 0), Vector3(1, 0, 0));
     FixedFrames(10);

@@ -20,11 +20,13 @@ std::string EffectTemplate(const std::string& effectClass, bool looping) {
     return R"({"objects": [{"name": "Effect", "id": 1, "components": [
         {"type": "ParticleSystem", "fields": {"Duration": 0.1, "Looping": )" +
            std::string(looping ? "true" : "false") + R"(, "StartLifetime": 0.2, "RateOverTime": 20}},
-        {"type": ")" + effectClass + R"(", "fields": {"Particles": 1}}]}]})";
+        {"type": ")" +
+           effectClass + R"(", "fields": {"Particles": 1}}]}]})";
 }
 
 // The fixture's bullet with a BulletVFX naming the given templates (empty: none).
-std::string BulletWithEffects(const std::string& launch, const std::string& trace, const std::string& impact) {
+std::string BulletWithEffects(const std::string& launch, const std::string& trace,
+                              const std::string& impact) {
     auto field = [](const char* name, const std::string& value) {
         return "\"" + std::string(name) + "\": " + (value.empty() ? "null" : "\"" + value + "\"");
     };
@@ -34,8 +36,8 @@ std::string BulletWithEffects(const std::string& launch, const std::string& trac
         {"type": "TriggerInformer"},
         {"type": "Bullet", "fields": {"RigBody": 1, "Trigger": 1}},
         {"type": "BulletVFX", "fields": {)" +
-           field("LaunchPrefab", launch) + ", " + field("TracePrefab", trace) + ", " + field("DestroyPrefab", impact) +
-           "}}]}]}";
+           field("LaunchPrefab", launch) + ", " + field("TracePrefab", trace) + ", " +
+           field("DestroyPrefab", impact) + "}}]}]}";
 }
 
 class BulletVFXTest : public WeaponsTestWorld {
@@ -68,8 +70,9 @@ protected:
 };
 
 TEST_F(BulletVFXTest, ATimedOutBulletShowsNoImpactButItsTrailStillStops) {
-    const BulletSettings& kind = AddBulletKind("Shot", R"("AutoDestoryTimer": 0.1, "PhysicsData": {"Gravity": 0})",
-                                               BulletWithEffects("Flash", "Trail", "Impact"));
+    const BulletSettings& kind =
+        AddBulletKind("Shot", R"("AutoDestoryTimer": 0.1, "PhysicsData": {"Gravity": 0})",
+                      BulletWithEffects("Flash", "Trail", "Impact"));
     Bullet& bullet = Launch(kind);
     BulletVFX& vfx = *bullet.GetComponent<BulletVFX>();
     ASSERT_NE(vfx.LaunchEffect(), nullptr);

@@ -26,7 +26,8 @@ constexpr float Frame = 1.0f / 16.0f;
 class GunTest : public WeaponsTestWorld {
 protected:
     const GunSettings& AddGunKind(const std::string& name, const std::string& data) {
-        EXPECT_TRUE(assets.AddSettings(name, R"({"type": "GunSettings", "fields": {"Data": {)" + data + "}}}"));
+        EXPECT_TRUE(
+            assets.AddSettings(name, R"({"type": "GunSettings", "fields": {"Data": {)" + data + "}}}"));
         return *assets.Settings<GunSettings>(name);
     }
 
@@ -133,8 +134,8 @@ TEST_F(GunTest, AnEndlessGunOfOneBulletReloadsAfterEveryShotOnTheNextFrame) {
 }
 
 TEST_F(GunTest, TheReloadKeepsTheGunEmptyForItsDuration) {
-    Gun& gun = MakeGun<Gun>(&AddGunKind("Pistol", R"("Cooldown": 0, "BulletsAmount": 2, "ReloadDuration": 0.5)"),
-                            &shot);
+    Gun& gun = MakeGun<Gun>(
+        &AddGunKind("Pistol", R"("Cooldown": 0, "BulletsAmount": 2, "ReloadDuration": 0.5)"), &shot);
     Frames(1, Frame);
     gun.Fire();
     gun.Fire();
@@ -169,7 +170,8 @@ class BubleGunTest : public GunTest {
 protected:
     BubleGun& QueueGun(int size) {
         return MakeGun<BubleGun>(
-            &AddGunKind("Queue", R"("Cooldown": 0, "InfiniteAmmo": false, "BulletsAmount": )" + std::to_string(size)),
+            &AddGunKind("Queue",
+                        R"("Cooldown": 0, "InfiniteAmmo": false, "BulletsAmount": )" + std::to_string(size)),
             nullptr);
     }
     const BulletSettings& other = AddBulletKind("Other");

@@ -67,7 +67,8 @@ TEST_F(LaserGunTest, AHeldBeamRefreshesAtItsRateAndReportsAHitAtEachRefresh) {
     LaserBeam& beam = *gun->Laser;
     ASSERT_EQ(beam.LineRend->PositionCount(), 2);
     EXPECT_TRUE(Near(beam.LineRend->GetPosition(0), Vector3(0, 1, 0)));
-    EXPECT_TRUE(Near(beam.LineRend->GetPosition(1), Vector3(0, 1, 4.5f), 1e-4f)) << "the beam stops at the hit";
+    EXPECT_TRUE(Near(beam.LineRend->GetPosition(1), Vector3(0, 1, 4.5f), 1e-4f))
+        << "the beam stops at the hit";
     EXPECT_EQ(beam.GetTransform().Parent(), &gun->GetTransform());
 
     target->GetGameObject().SetActive(false);

@@ -1,9 +1,9 @@
 #include "game/weapons/PickupSpawner.h"
 
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/random/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/random/Random.h"
 #include "game/flow/ConcetricSpawnGenerator.h"
 #include "game/flow/FightScene.h"
 #include "game/weapons/GrenadePickup.h"
@@ -92,7 +92,8 @@ TEST_F(PickupSpawnerTest, AutoSpawnPutsARandomKindOnEveryPositionUnderThePlacer)
         Pickup& pickup = *spawner.SpawnedPickups[i];
         EXPECT_EQ(pickup.GetTransform().Parent(), &pivot);
         EXPECT_TRUE(Near(pickup.GetTransform().Position(), positions[i], 1e-5f));
-        EXPECT_NEAR(Engine::Math::Angle(pickup.GetTransform().Rotation(), Engine::Math::Identity()), 0, 1e-3f);
+        EXPECT_NEAR(Engine::Math::Angle(pickup.GetTransform().Rotation(), Engine::Math::Identity()), 0,
+                    1e-3f);
         EXPECT_TRUE(pickup.OnPickUp) << "every managed pickup reports to the spawner";
         grenades += pickup.GetComponent<GrenadePickup>() ? 1 : 0;
     }

@@ -44,7 +44,8 @@ protected:
     PickupTest() {
         EnablePhysics();
         EXPECT_TRUE(assets.AddSettings(
-            "Queue", R"({"type": "GunSettings", "fields": {"Data": {"Cooldown": 0, "InfiniteAmmo": false, "BulletsAmount": 3}}})"));
+            "Queue",
+            R"({"type": "GunSettings", "fields": {"Data": {"Cooldown": 0, "InfiniteAmmo": false, "BulletsAmount": 3}}})"));
 
         Engine::GameObject& player = world.CreateGameObject("Player");
         player.GetTransform().SetPosition({0.5f, 0, 0});

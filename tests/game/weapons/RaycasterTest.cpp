@@ -44,7 +44,8 @@ TEST_F(RaycasterTest, TheFirstAcceptableHitInQueryOrderWins) {
     Vector3 pos;
     ASSERT_TRUE(Cast(caster, pos));
     ASSERT_FALSE(caster.HitCollidersAll.empty());
-    EXPECT_EQ(caster.HitCollidersAll.back(), caster.HitCollider) << "examined up to and including the accepted one";
+    EXPECT_EQ(caster.HitCollidersAll.back(), caster.HitCollider)
+        << "examined up to and including the accepted one";
     for (size_t i = 0; i + 1 < caster.HitCollidersAll.size(); ++i)
         EXPECT_EQ(caster.HitCollidersAll[i], boxes[1]) << "only ignored hits come before it";
     EXPECT_NE(caster.HitCollider, boxes[1]);

@@ -43,12 +43,14 @@ protected:
 };
 
 TEST_F(WeaponAssetsTest, EveryWeaponTemplateBuildsCleanly) {
-    for (const char* name : {"PlayerBullet", "Grenade", "BossBomb", "LaserBeam", "AmmoPickup", "GrenadePickup",
-                             "LaunchEffect", "TrailEffect", "ImpactEffect", "ExplosionEffect"}) {
+    for (const char* name :
+         {"PlayerBullet", "Grenade", "BossBomb", "LaserBeam", "AmmoPickup", "GrenadePickup", "LaunchEffect",
+          "TrailEffect", "ImpactEffect", "ExplosionEffect"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(world.Instantiate(assets.FindTemplate(name)), nullptr);
     }
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries()[0].Message);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0)
+        << (log.Entries().empty() ? "" : log.Entries()[0].Message);
 }
 
 TEST_F(WeaponAssetsTest, TheKindsAreWhatTheGameExpects) {
@@ -75,7 +77,8 @@ TEST_F(WeaponAssetsTest, TheKindsAreWhatTheGameExpects) {
     auto* ammo = world.Instantiate(assets.FindTemplate("AmmoPickup"))->GetComponent<BulletPickup>();
     ASSERT_NE(ammo, nullptr);
     EXPECT_EQ(ammo->Bullet, shot);
-    auto* grenadePickup = world.Instantiate(assets.FindTemplate("GrenadePickup"))->GetComponent<GrenadePickup>();
+    auto* grenadePickup =
+        world.Instantiate(assets.FindTemplate("GrenadePickup"))->GetComponent<GrenadePickup>();
     ASSERT_NE(grenadePickup, nullptr);
     EXPECT_EQ(grenadePickup->Grenade, grenade);
 }
@@ -97,10 +100,12 @@ TEST_P(LevelPickups, TheSpawnerFillsEverySpawnPosition) {
         EXPECT_TRUE(Engine::Testing::Near(pickup->GetTransform().Position(), positions[i], 1e-4f));
         EXPECT_EQ(pickup->GetTransform().Parent(), scene->BulletPickupsPivot());
     }
-    for (const Engine::LogEntry& e : log.Entries())
-        if (e.Level == Engine::LogLevel::Error)
-            for (const char* mine : {"Pickup", "Bullet", "Grenade", "Effect"})
-                EXPECT_EQ(e.Message.find(mine), std::string::npos) << e.Message;
+    for (const Engine::LogEntry& e : log.Entries()) {
+        if (e.Level != Engine::LogLevel::Error)
+            continue;
+        for (const char* mine : {"Pickup", "Bullet", "Grenade", "Effect"})
+            EXPECT_EQ(e.Message.find(mine), std::string::npos) << e.Message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WeaponAssetsTest, LevelPickups, testing::Values("Level1", "Level2", "Level3"));
