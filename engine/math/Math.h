@@ -15,7 +15,7 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.401298e-45f; // smallest positive float, as engines name it
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-// ---- Scalars
+// Scalars
 float Clamp(float value, float min, float max);
 int Clamp(int value, int min, int max);
 float Clamp01(float value);
@@ -41,7 +41,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                       float dt);
 
-// ---- Vectors
+// Vectors
 bool Equal(Vector2 a, Vector2 b); // squared length of the difference below 1e-10
 bool Equal(Vector3 a, Vector3 b);
 float Magnitude(Vector3 v);
@@ -79,7 +79,7 @@ Vector3 Scale(Vector3 a, Vector3 b);
 Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
                    float dt);
 
-// ---- Quaternions
+// Quaternions
 Quaternion Identity();
 bool Equal(const Quaternion& a, const Quaternion& b); // dot > 1 - 1e-6, no absolute value
 float Dot(const Quaternion& a, const Quaternion& b);
@@ -101,7 +101,7 @@ Vector3 Rotate(const Quaternion& q, Vector3 v); // q * v
 // Scales, then rotates, then translates: the local-to-parent matrix of a transform.
 Matrix4x4 TRS(Vector3 position, const Quaternion& rotation, Vector3 scale);
 
-// ---- Colours
+// Colours
 Color Lerp(const Color& a, const Color& b, float t);
 
 } // namespace Engine::Math

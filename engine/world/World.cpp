@@ -87,7 +87,6 @@ void World::RemoveSystem(WorldSystem* system) {
     systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
 }
 
-// ---- Objects
 
 GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, bool active) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
@@ -215,21 +214,16 @@ void World::DisableBehaviour(Behaviour& b) {
 }
 
 GameObject* World::Instantiate(const ObjectTreeAsset* objectTemplate, Transform* parent) {
-    if (!objectTemplate) {
-        Log::Error("Instantiate: the object template is missing");
-        return nullptr;
-    }
-    building++;
-    std::vector<GameObject*> roots = objectTemplate->Build(*this, parent ? nullptr : &ActiveScene(), parent);
-    building--;
-    if (roots.empty())
-        return nullptr;
-    Activate(roots);
-    return roots.front()->IsDestroyed() ? nullptr : roots.front();
+    return InstantiateAt(objectTemplate, parent, nullptr, nullptr);
 }
 
 GameObject* World::Instantiate(const ObjectTreeAsset* objectTemplate, Vector3 position, Quaternion rotation,
                                Transform* parent) {
+    return InstantiateAt(objectTemplate, parent, &position, &rotation);
+}
+
+GameObject* World::InstantiateAt(const ObjectTreeAsset* objectTemplate, Transform* parent, const Vector3* position,
+                                 const Quaternion* rotation) {
     if (!objectTemplate) {
         Log::Error("Instantiate: the object template is missing");
         return nullptr;
@@ -239,12 +233,13 @@ GameObject* World::Instantiate(const ObjectTreeAsset* objectTemplate, Vector3 po
     building--;
     if (roots.empty())
         return nullptr;
-    roots.front()->GetTransform().SetPositionAndRotation(position, rotation);
+    // Placed before Awake, so the copies wake up where they stand.
+    if (position && rotation)
+        roots.front()->GetTransform().SetPositionAndRotation(*position, *rotation);
     Activate(roots);
     return roots.front()->IsDestroyed() ? nullptr : roots.front();
 }
 
-// ---- Destruction
 
 void World::Destroy(GameObject& object) {
     if (object.IsDestroyed() || object.destroying || object.destroyQueued)
@@ -413,7 +408,6 @@ void World::DontDestroyOnLoad(GameObject& object) {
     kept->Roots.push_back(root);
 }
 
-// ---- Scenes
 
 Scene& World::NewScene(std::string name) {
     auto s = std::make_unique<Scene>();
@@ -546,7 +540,6 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-// ---- The frame
 
 template <class F> void World::Guard(Behaviour& b, std::string_view callback, F&& f) {
     try {

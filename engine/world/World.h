@@ -55,7 +55,6 @@ public:
     // The world created last and still alive, or null.
     static World* Current();
 
-    // ---- Services
     const Clock& GetClock() const { return clock; }
     // A positive number of seconds; anything else is an error and keeps the current step.
     void SetFixedDeltaTime(float seconds);
@@ -72,7 +71,6 @@ public:
     void AddSystem(WorldSystem* system) { systems.push_back(system); }
     void RemoveSystem(WorldSystem* system);
 
-    // ---- Objects
     // A new active object in the active scene (or under `parent`); callbacks of components added
     // later run inside AddComponent.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -96,7 +94,6 @@ public:
     // Moves a root object (or the root of the given object) into the scene kept across loads.
     void DontDestroyOnLoad(GameObject& object);
 
-    // ---- Scenes
     // Single mode: at the start of the next frame every object of the loaded scenes is destroyed
     // except those kept across loads, then the scene's objects are created. False (and an error)
     // when no such scene exists.
@@ -117,7 +114,6 @@ public:
     // An active object by name, or by a path from a root ("Managers/States").
     GameObject* Find(std::string_view nameOrPath) const;
 
-    // ---- The frame
     // Runs one frame with the given delta (capped to the clock's maximum; a negative delta or one
     // that is not a number counts as zero).
     void Step(float deltaTime);
@@ -127,7 +123,6 @@ public:
     void SendApplicationQuit();
     bool HasQuit() const { return quitSent; }
 
-    // ---- Contacts (called by the physics system after its step)
     enum class Contact { Enter, Stay, Exit };
     void SendTrigger(Contact phase, GameObject& receiver, Collider& other);
     void SendCollision(Contact phase, GameObject& receiver, const Collision& collision);
@@ -153,6 +148,8 @@ private:
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
 
+    GameObject* InstantiateAt(const ObjectTreeAsset* objectTemplate, Transform* parent, const Vector3* position,
+                              const Quaternion* rotation);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void FlushDestroyQueue();
