@@ -29,7 +29,8 @@ constexpr float Step = 0.02f;
 class Arena {
 public:
     explicit Arena(int movers)
-        : assets(std::filesystem::temp_directory_path() / "qb-bench-no-assets"), world(std::make_unique<World>()) {
+        : assets(std::filesystem::temp_directory_path() / "qb-bench-no-assets"),
+          world(std::make_unique<World>()) {
         world->SetAssets(&assets);
         physics = std::make_unique<PhysicsWorld>(*world);
         RandomGenerator random(1);
@@ -107,8 +108,8 @@ void RaycastAllAcrossTheArena(benchmark::State& state) {
     std::array<RaycastHit, 20> hits;
     int found = 0;
     for (auto _ : state) {
-        found = arena.Physics().RaycastAll(Vector3(-ArenaHalf, 1, 0.5f), Vector3(1, 0, 0), 2 * ArenaHalf, hits.data(),
-                                           static_cast<int>(hits.size()));
+        found = arena.Physics().RaycastAll(Vector3(-ArenaHalf, 1, 0.5f), Vector3(1, 0, 0), 2 * ArenaHalf,
+                                           hits.data(), static_cast<int>(hits.size()));
         benchmark::DoNotOptimize(found);
     }
     state.counters["hits"] = found;
@@ -120,7 +121,8 @@ void OverlapSphere(benchmark::State& state) {
     std::array<Collider*, 20> found;
     int count = 0;
     for (auto _ : state) {
-        count = arena.Physics().OverlapSphere(Vector3(3, 1, 3), 2, found.data(), static_cast<int>(found.size()));
+        count =
+            arena.Physics().OverlapSphere(Vector3(3, 1, 3), 2, found.data(), static_cast<int>(found.size()));
         benchmark::DoNotOptimize(count);
     }
     state.counters["found"] = count;

@@ -9,6 +9,8 @@ bool BoxCollider::ScaledShape(Vector3 lossyScale, ColliderShape& shape) const {
     return true;
 }
 
-void BoxCollider::Describe(RecordBuilder<BoxCollider>& t) { t.Base<Collider>().Field("Size", &BoxCollider::Size); }
+void BoxCollider::Describe(RecordBuilder<BoxCollider>& t) {
+    t.Base<Collider>().Field("Size", &BoxCollider::Size);
+}
 
 } // namespace Engine

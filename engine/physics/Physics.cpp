@@ -15,10 +15,12 @@ const PhysicsSettings& Physics::Settings() {
     return physics ? physics->Settings() : PhysicsSettings::Defaults();
 }
 
-int Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer, int capacity,
-                        int layerMask, QueryTriggerInteraction triggers) {
+int Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer,
+                        int capacity, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* physics = Current();
-    return physics ? physics->RaycastAll(origin, direction, maxDistance, buffer, capacity, layerMask, triggers) : 0;
+    return physics
+               ? physics->RaycastAll(origin, direction, maxDistance, buffer, capacity, layerMask, triggers)
+               : 0;
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,

@@ -36,11 +36,11 @@ public:
     // The current physics world's settings, or the defaults.
     static const PhysicsSettings& Settings();
 
-    static int RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer, int capacity,
-                          int layerMask = LayerMask::DefaultRaycastLayers,
+    static int RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer,
+                          int capacity, int layerMask = LayerMask::DefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Math::Infinity,
-                        int layerMask = LayerMask::DefaultRaycastLayers,
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = Math::Infinity, int layerMask = LayerMask::DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static int OverlapSphere(Vector3 center, float radius, Collider** buffer, int capacity,
                              int layerMask = LayerMask::Everything,

@@ -4,7 +4,9 @@
 
 namespace Engine {
 
-void LayerPair::Describe(RecordBuilder<LayerPair>& t) { t.Field("A", &LayerPair::A).Field("B", &LayerPair::B); }
+void LayerPair::Describe(RecordBuilder<LayerPair>& t) {
+    t.Field("A", &LayerPair::A).Field("B", &LayerPair::B);
+}
 
 int PhysicsSettings::NameToLayer(std::string_view name) const {
     if (name.empty())

@@ -48,7 +48,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
         box->setMargin(std::min(BoxMargin, 0.5f * std::min(half.x, std::min(half.y, half.z))));
         return box;
     }
-    case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.Radius, SmallestSize));
+    case ColliderShape::Kind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(s.Radius, SmallestSize));
     case ColliderShape::Kind::Capsule: {
         const float r = std::max(s.Radius, SmallestSize);
         const float h = 2.0f * s.HalfHeight;
@@ -141,10 +142,13 @@ struct ContactEvent {
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
-        const auto* pa = static_cast<const Proxy*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
-        const auto* pb = static_cast<const Proxy*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        const auto* pa =
+            static_cast<const Proxy*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* pb =
+            static_cast<const Proxy*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
         if (pa->BodySerial != 0 && pa->BodySerial == pb->BodySerial)
             return false;
         // Pairs that could never call back are left out of the narrow phase altogether.
@@ -213,7 +217,8 @@ struct PhysicsWorld::Impl {
     void ApplySettings(const PhysicsSettings* s) {
         Settings = s ? s : &PhysicsSettings::Defaults();
         Matrix = Settings->CollisionMatrix([](std::string_view name) {
-            Log::Error("[PhysicsSettings] IgnoredCollisions names a layer that does not exist: '" + std::string(name) + "'");
+            Log::Error("[PhysicsSettings] IgnoredCollisions names a layer that does not exist: '" +
+                       std::string(name) + "'");
         });
         Dynamics.setGravity(ToBt(Settings->Gravity));
         for (auto& e : Colliders)
@@ -226,11 +231,14 @@ struct PhysicsWorld::Impl {
 
     int GroupOf(int layer) const { return static_cast<int>(1u << layer); }
     int MaskOf(int layer) const { return static_cast<int>(Matrix[static_cast<size_t>(layer)]); }
-    static int LayerOf(const GameObject& go) { return std::clamp(go.Layer(), 0, PhysicsSettings::LayerCount - 1); }
+    static int LayerOf(const GameObject& go) {
+        return std::clamp(go.Layer(), 0, PhysicsSettings::LayerCount - 1);
+    }
 
     // ---- Registration
 
-    template <class Entry> static int Allocate(std::vector<std::unique_ptr<Entry>>& slots, std::vector<int>& free) {
+    template <class Entry>
+    static int Allocate(std::vector<std::unique_ptr<Entry>>& slots, std::vector<int>& free) {
         int slot;
         if (!free.empty()) {
             slot = free.back();
@@ -265,7 +273,9 @@ struct PhysicsWorld::Impl {
         Unbuild(e);
         // Leaving ends its pairs without an Exit.
         Touching.erase(std::remove_if(Touching.begin(), Touching.end(),
-                                      [serial](const PairState& p) { return p.SerialLo == serial || p.SerialHi == serial; }),
+                                      [serial](const PairState& p) {
+                                          return p.SerialLo == serial || p.SerialHi == serial;
+                                      }),
                        Touching.end());
         c.physicsWorld = nullptr;
         c.proxy = -1;
@@ -330,7 +340,9 @@ struct PhysicsWorld::Impl {
         e.ChildIndex = -1;
     }
 
-    static btTransform PlacementOf(const PlacedShape& p) { return btTransform(ToBt(p.Rotation), ToBt(p.Center)); }
+    static btTransform PlacementOf(const PlacedShape& p) {
+        return btTransform(ToBt(p.Rotation), ToBt(p.Center));
+    }
 
     void BuildObject(ColliderEntry& e) {
         e.Shape = MakeShape(e.Placed.Shape);
@@ -389,7 +401,8 @@ struct PhysicsWorld::Impl {
         b.Rigid->setAngularVelocity(ToBt(rb.angularVelocity));
         // A body without shapes still falls, but meets nothing.
         const bool meets = !b.Parts.empty();
-        Dynamics.addRigidBody(b.Rigid.get(), meets ? GroupOf(b.BuiltLayer) : 0, meets ? MaskOf(b.BuiltLayer) : 0);
+        Dynamics.addRigidBody(b.Rigid.get(), meets ? GroupOf(b.BuiltLayer) : 0,
+                              meets ? MaskOf(b.BuiltLayer) : 0);
         b.Written = pose;
     }
 
@@ -398,7 +411,8 @@ struct PhysicsWorld::Impl {
     int FindBody(const Collider& c) const {
         for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
             for (auto& component : go->Components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->physicsWorld == Self && rb->proxy >= 0)
+                if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
+                    rb && rb->physicsWorld == Self && rb->proxy >= 0)
                     return rb->proxy;
         return -1;
     }
@@ -442,17 +456,19 @@ struct PhysicsWorld::Impl {
             if (hasShape) {
                 if (!owner)
                     role = Role::Static;
-                else if (owner->WantsDynamic && !c.IsTrigger && &owner->Owner->GetGameObject() == &c.GetGameObject())
+                else if (owner->WantsDynamic && !c.IsTrigger &&
+                         &owner->Owner->GetGameObject() == &c.GetGameObject())
                     role = Role::Part;
                 else
                     role = Role::Moving;
             }
             const int layer = LayerOf(c.GetGameObject());
             const Vector3 partOffset = pose.Scale * c.Center;
-            const bool changed = e.IsDirty || role != e.Placement || body != e.Body || c.IsTrigger != e.IsTrigger ||
-                                 layer != e.Layer || hasShape != e.HasShape ||
+            const bool changed = e.IsDirty || role != e.Placement || body != e.Body ||
+                                 c.IsTrigger != e.IsTrigger || layer != e.Layer || hasShape != e.HasShape ||
                                  (hasShape && !(placed.Shape == e.Placed.Shape)) ||
-                                 (role == Role::Part && partOffset != e.PartOffset);
+                                 (role == Role::Part && partOffset != e.PartOffset) ||
+                                 (owner && owner->WantsDynamic) != e.Tag.IsDynamic;
             if (changed) {
                 Unbuild(e);
                 e.IsDirty = false;
@@ -509,7 +525,8 @@ struct PhysicsWorld::Impl {
             }
             if (!stepping)
                 continue;
-            const Vector3 velocity = rb.velocity + rb.pendingVelocityChange + rb.pendingAcceleration * deltaTime;
+            const Vector3 velocity =
+                rb.velocity + rb.pendingVelocityChange + rb.pendingAcceleration * deltaTime;
             rb.pendingVelocityChange = Vector3(0.0f);
             rb.pendingAcceleration = Vector3(0.0f);
             b.StepVelocity = velocity;
@@ -605,7 +622,8 @@ struct PhysicsWorld::Impl {
                 Touches.push_back(t);
             }
         }
-        std::stable_sort(Touches.begin(), Touches.end(), [](const Touch& x, const Touch& y) { return x.Pair < y.Pair; });
+        std::stable_sort(Touches.begin(), Touches.end(),
+                         [](const Touch& x, const Touch& y) { return x.Pair < y.Pair; });
     }
 
     void Compare() {
@@ -613,8 +631,12 @@ struct PhysicsWorld::Impl {
         Points.clear();
         Events.clear();
         auto event = [this](World::Contact phase, const PairState& pair, size_t begin, size_t end) {
-            ContactEvent e{phase, pair, Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotLo)]->Owner),
-                           Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotHi)]->Owner), begin, end};
+            ContactEvent e{phase,
+                           pair,
+                           Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotLo)]->Owner),
+                           Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotHi)]->Owner),
+                           begin,
+                           end};
             Events.push_back(e);
         };
         size_t old = 0;
@@ -639,7 +661,8 @@ struct PhysicsWorld::Impl {
     // Still the collider that was in the pair: alive, and not gone and back under a new serial.
     bool StillHere(const Handle<Collider>& h, uint32_t serial) const {
         const Collider* c = h.Get();
-        return c && c->physicsWorld == Self && c->proxy >= 0 && Colliders[static_cast<size_t>(c->proxy)]->Serial == serial;
+        return c && c->physicsWorld == Self && c->proxy >= 0 &&
+               Colliders[static_cast<size_t>(c->proxy)]->Serial == serial;
     }
 
     Vector3 VelocityOf(const ColliderEntry& e) const {
@@ -690,7 +713,9 @@ struct PhysicsWorld::Impl {
                         p.Normal = -p.Normal;
                     collision.Contacts.push_back(p);
                 }
-                ForEachReceiver(selfEntry, [&](GameObject& receiver) { Host->SendCollision(ev.Phase, receiver, collision); });
+                ForEachReceiver(selfEntry, [&](GameObject& receiver) {
+                    Host->SendCollision(ev.Phase, receiver, collision);
+                });
             }
         }
         if (Events.empty()) {
@@ -719,8 +744,8 @@ struct PhysicsWorld::Impl {
     public:
         RayCollector(const Impl& world, Vector3 origin, Vector3 direction, float length, RaycastHit* buffer,
                      int capacity, bool isNearest, int layerMask, bool hitsTriggers)
-            : world(world), origin(origin), direction(direction), length(length), buffer(buffer), capacity(capacity),
-              isNearest(isNearest), layerMask(layerMask), hitsTriggers(hitsTriggers) {}
+            : world(world), origin(origin), direction(direction), length(length), buffer(buffer),
+              capacity(capacity), isNearest(isNearest), layerMask(layerMask), hitsTriggers(hitsTriggers) {}
 
         int Count() const { return count; }
 
@@ -729,7 +754,8 @@ struct PhysicsWorld::Impl {
                 return false;
             if (!(proxy->m_collisionFilterGroup & layerMask))
                 return false;
-            const auto* tag = static_cast<const Proxy*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+            const auto* tag = static_cast<const Proxy*>(
+                static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
             return hitsTriggers || !tag->IsTrigger;
         }
 
@@ -739,8 +765,9 @@ struct PhysicsWorld::Impl {
             // A ray that starts inside a collider does not hit it.
             if (!e || SignedDistance(e->Placed, origin) < 0)
                 return m_closestHitFraction;
-            btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 normal = normalInWorldSpace
+                                   ? r.m_hitNormalLocal
+                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             RaycastHit hit;
             hit.Collider = e->Owner;
             hit.Distance = r.m_hitFraction * length;
@@ -776,8 +803,8 @@ struct PhysicsWorld::Impl {
     public:
         SphereCollector(const Impl& world, Vector3 center, float radius, Collider** buffer, int capacity,
                         int layerMask, bool hitsTriggers)
-            : world(world), center(center), radius(radius), buffer(buffer), capacity(capacity), layerMask(layerMask),
-              hitsTriggers(hitsTriggers) {}
+            : world(world), center(center), radius(radius), buffer(buffer), capacity(capacity),
+              layerMask(layerMask), hitsTriggers(hitsTriggers) {}
 
         int Count() const { return count; }
 
@@ -816,7 +843,6 @@ struct PhysicsWorld::Impl {
         int count = 0;
     };
 
-
     bool HitsTriggers(QueryTriggerInteraction triggers) const {
         return triggers == QueryTriggerInteraction::Collide ||
                (triggers == QueryTriggerInteraction::UseGlobal && Settings->QueriesHitTriggers);
@@ -846,8 +872,9 @@ PhysicsWorld::PhysicsWorld(World& world, const PhysicsSettings* settings) : impl
 PhysicsWorld::~PhysicsWorld() {
     impl->Host->RemoveSystem(this);
     auto& registry = Registry();
-    registry.erase(std::remove_if(registry.begin(), registry.end(), [this](auto& p) { return p.second == this; }),
-                   registry.end());
+    registry.erase(
+        std::remove_if(registry.begin(), registry.end(), [this](auto& p) { return p.second == this; }),
+        registry.end());
 }
 
 PhysicsWorld* PhysicsWorld::Of(const World& world) {
@@ -862,7 +889,8 @@ const PhysicsSettings& PhysicsWorld::Settings() const { return *impl->Settings; 
 void PhysicsWorld::SetSettings(const PhysicsSettings* settings) { impl->ApplySettings(settings); }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
-    if (layerA < 0 || layerA >= PhysicsSettings::LayerCount || layerB < 0 || layerB >= PhysicsSettings::LayerCount)
+    if (layerA < 0 || layerA >= PhysicsSettings::LayerCount || layerB < 0 ||
+        layerB >= PhysicsSettings::LayerCount)
         return false;
     return (impl->Matrix[static_cast<size_t>(layerA)] >> layerB) & 1u;
 }
@@ -876,27 +904,29 @@ void PhysicsWorld::Simulate(float deltaTime) { impl->Step(deltaTime); }
 
 void PhysicsWorld::SyncTransforms() { impl->Sync(false, 0); }
 
-int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer, int capacity,
-                             int layerMask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer,
+                             int capacity, int layerMask, QueryTriggerInteraction triggers) {
     const Vector3 unit = Math::Normalize(direction);
     if (!buffer || capacity <= 0 || !(maxDistance > 0) || unit == Vector3(0.0f))
         return 0;
     const float length = std::min(maxDistance, LongestRay);
     impl->Sync(false, 0);
-    Impl::RayCollector collector(*impl, origin, unit, length, buffer, capacity, false, layerMask, impl->HitsTriggers(triggers));
+    Impl::RayCollector collector(*impl, origin, unit, length, buffer, capacity, false, layerMask,
+                                 impl->HitsTriggers(triggers));
     impl->Dynamics.rayTest(ToBt(origin), ToBt(origin + unit * length), collector);
     return collector.Count();
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                           QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers) {
     const Vector3 unit = Math::Normalize(direction);
     if (!(maxDistance > 0) || unit == Vector3(0.0f))
         return false;
     const float length = std::min(maxDistance, LongestRay);
     impl->Sync(false, 0);
     RaycastHit nearest;
-    Impl::RayCollector collector(*impl, origin, unit, length, &nearest, 1, true, layerMask, impl->HitsTriggers(triggers));
+    Impl::RayCollector collector(*impl, origin, unit, length, &nearest, 1, true, layerMask,
+                                 impl->HitsTriggers(triggers));
     impl->Dynamics.rayTest(ToBt(origin), ToBt(origin + unit * length), collector);
     if (collector.Count() == 0)
         return false;
@@ -909,7 +939,8 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, Collider** buffer,
     if (!buffer || capacity <= 0 || !(radius >= 0))
         return 0;
     impl->Sync(false, 0);
-    Impl::SphereCollector collector(*impl, center, radius, buffer, capacity, layerMask, impl->HitsTriggers(triggers));
+    Impl::SphereCollector collector(*impl, center, radius, buffer, capacity, layerMask,
+                                    impl->HitsTriggers(triggers));
     impl->Broadphase.aabbTest(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)), collector);
     return collector.Count();
 }

@@ -11,10 +11,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
         return;
     const float mass = std::max(Mass, 1e-7f);
     switch (mode) {
-    case ForceMode::Force: pendingAcceleration += force / mass; break;
-    case ForceMode::Acceleration: pendingAcceleration += force; break;
-    case ForceMode::Impulse: pendingVelocityChange += force / mass; break;
-    case ForceMode::VelocityChange: pendingVelocityChange += force; break;
+    case ForceMode::Force:
+        pendingAcceleration += force / mass;
+        break;
+    case ForceMode::Acceleration:
+        pendingAcceleration += force;
+        break;
+    case ForceMode::Impulse:
+        pendingVelocityChange += force / mass;
+        break;
+    case ForceMode::VelocityChange:
+        pendingVelocityChange += force;
+        break;
     }
 }
 

@@ -48,11 +48,14 @@ Bounds BoundsOf(const PlacedShape& p) {
     case ColliderShape::Kind::Box: {
         const glm::mat3 r = glm::mat3_cast(p.Rotation);
         for (int row = 0; row < 3; ++row)
-            b.extents[row] = std::abs(r[0][row]) * p.Shape.HalfExtents.x + std::abs(r[1][row]) * p.Shape.HalfExtents.y +
+            b.extents[row] = std::abs(r[0][row]) * p.Shape.HalfExtents.x +
+                             std::abs(r[1][row]) * p.Shape.HalfExtents.y +
                              std::abs(r[2][row]) * p.Shape.HalfExtents.z;
         break;
     }
-    case ColliderShape::Kind::Sphere: b.extents = Vector3(p.Shape.Radius); break;
+    case ColliderShape::Kind::Sphere:
+        b.extents = Vector3(p.Shape.Radius);
+        break;
     case ColliderShape::Kind::Capsule: {
         const Vector3 half = CapsuleAxis(p) * p.Shape.HalfHeight;
         b.extents = glm::abs(half) + Vector3(p.Shape.Radius);
@@ -71,7 +74,8 @@ float SignedDistance(const PlacedShape& p, Vector3 point) {
         const float inside = std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
         return outside + inside;
     }
-    case ColliderShape::Kind::Sphere: return glm::length(point - p.Center) - p.Shape.Radius;
+    case ColliderShape::Kind::Sphere:
+        return glm::length(point - p.Center) - p.Shape.Radius;
     case ColliderShape::Kind::Capsule: {
         const Vector3 axis = CapsuleAxis(p);
         const float t = std::clamp(glm::dot(point - p.Center, axis), -p.Shape.HalfHeight, p.Shape.HalfHeight);

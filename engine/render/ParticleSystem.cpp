@@ -24,8 +24,6 @@ void ParticleBurst::Describe(RecordBuilder<ParticleBurst>& t) {
 }
 
 template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
-    // Collected first: what f does (stopping, clearing) never changes the tree, but a list taken
-    // up front keeps the walk independent of it anyway.
     std::vector<ParticleSystem*> systems;
     const GameObject& self = GetGameObject();
     for (size_t i = 0; i < self.ChildObjectCount(); ++i)
@@ -152,7 +150,8 @@ void ParticleSystem::Age(Particle& p, float deltaTime, Vector3 gravity) const {
     p.Position += p.Velocity * deltaTime;
     const float life = p.Age / p.Lifetime;
     p.Size = p.StartSize * (SizeOverLifetime ? Math::Lerp(SizeAtStart, SizeAtEnd, life) : 1.0f);
-    p.Color = ColorOverLifetime ? Multiply(p.StartColor, Math::Lerp(ColorAtStart, ColorAtEnd, life)) : p.StartColor;
+    p.Color =
+        ColorOverLifetime ? Multiply(p.StartColor, Math::Lerp(ColorAtStart, ColorAtEnd, life)) : p.StartColor;
 }
 
 void ParticleSystem::Simulate(float deltaTime) {

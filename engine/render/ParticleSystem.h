@@ -142,5 +142,7 @@ template <> struct Engine::EnumNames<Engine::ParticleSystemSimulationSpace> {
 };
 
 template <> struct Engine::EnumNames<Engine::ParticleSystemShapeType> {
-    static std::vector<std::pair<std::string, int>> Values() { return {{"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2}}; }
+    static std::vector<std::pair<std::string, int>> Values() {
+        return {{"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2}};
+    }
 };

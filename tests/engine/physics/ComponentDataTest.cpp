@@ -16,7 +16,8 @@ protected:
 };
 
 TEST_F(ComponentDataTest, ATemplateDeclaresColliderBodyAndConstraintFields) {
-    ASSERT_TRUE(assets.AddTemplate("Part", R"({"objects": [{"name": "Part", "id": 1, "layer": 4, "components": [
+    ASSERT_TRUE(
+        assets.AddTemplate("Part", R"({"objects": [{"name": "Part", "id": 1, "layer": 4, "components": [
         {"type": "BoxCollider", "fields": {"IsTrigger": true, "Center": [0, 1, 0], "Size": [2, 3, 4]}},
         {"type": "SphereCollider", "fields": {"Radius": 1.5, "Center": [1, 0, 0]}},
         {"type": "CapsuleCollider", "fields": {"Radius": 0.25, "Height": 3, "Direction": 2}},

@@ -99,6 +99,19 @@ TEST_F(ContactsTest, TheRigidBodysObjectIsToldAboutItsChildColliders) {
               (Lines{"Hand TriggerEnter Pickup", "Pickup TriggerEnter Hand", "Player TriggerEnter Pickup"}));
 }
 
+TEST_F(ContactsTest, AChildColliderCollidesOnceItsBodyBecomesSimulated) {
+    Box("Floor", Vector3(0), Vector3(4, 1, 4));
+    GameObject& root = Object("Boss", Vector3(0, 3, 0));
+    Rigidbody& rb = root.AddComponent<Rigidbody>();
+    rb.IsKinematic = true;
+    rb.UseGravity = false;
+    GameObject& plate = Object("Plate", Vector3(0, 0.9f, 0), &root.GetTransform());
+    Listen(plate.AddComponent<SphereCollider>());
+    EXPECT_EQ(Step(), Lines{});
+    rb.IsKinematic = false;
+    EXPECT_EQ(Step(), Lines{"Plate CollisionEnter Floor"});
+}
+
 TEST_F(ContactsTest, CollidersOfOneRigidBodyNeverTouchEachOther) {
     SphereCollider& a = Sphere("Body", Vector3(0), 1, true);
     Body(a, true);
@@ -121,9 +134,15 @@ TEST_P(LeavingWhileTouching, SendsNoExitAndAReturnEntersAgain) {
     ASSERT_EQ(Step().size(), 2u);
 
     switch (GetParam()) {
-    case Leave::Deactivate: ball.GetGameObject().SetActive(false); break;
-    case Leave::DisableCollider: ball.SetEnabled(false); break;
-    case Leave::Destroy: world.DestroyImmediate(ball.GetGameObject()); break;
+    case Leave::Deactivate:
+        ball.GetGameObject().SetActive(false);
+        break;
+    case Leave::DisableCollider:
+        ball.SetEnabled(false);
+        break;
+    case Leave::Destroy:
+        world.DestroyImmediate(ball.GetGameObject());
+        break;
     }
     EXPECT_EQ(Step(), Lines{});
     EXPECT_EQ(Step(), Lines{});
@@ -145,7 +164,9 @@ TEST_F(ContactsTest, ACollidingColliderDestroyedInTheOthersCallbackIsNotReported
     SphereCollider& ball = Sphere("Ball", Vector3(0), 0.5f);
     Body(ball, true);
     Probe& killer = zone.GetGameObject().AddComponent<Probe>();
-    killer.Actions["OnTriggerEnter"] = [this, &ball](Probe&) { world.DestroyImmediate(ball.GetGameObject()); };
+    killer.Actions["OnTriggerEnter"] = [this, &ball](Probe&) {
+        world.DestroyImmediate(ball.GetGameObject());
+    };
     Listen(ball);
     Listen(zone);
     const Lines first = Step();
@@ -191,7 +212,8 @@ TEST_P(NearMiss, OnlyAnOverlapIsAContact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, NearMiss,
-                         testing::Values(NearMissCase{"Gap1cm", 0.01f, false}, NearMissCase{"Gap1mm", 0.001f, false},
+                         testing::Values(NearMissCase{"Gap1cm", 0.01f, false},
+                                         NearMissCase{"Gap1mm", 0.001f, false},
                                          NearMissCase{"Overlap1mm", -0.001f, true},
                                          NearMissCase{"Overlap1cm", -0.01f, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -219,9 +241,9 @@ TEST_F(ContactsTest, ABallSlidingOffALargeBoxExitsOnTheStepItSeparates) {
 // A kinematic trigger (capsule, then box) walks and turns at random among spheres of very different
 // sizes; on every step the reported contacts must agree with the exact geometry.
 TEST_F(ContactsTest, ContactsAgreeWithTheExactGeometryOverARandomWalk) {
-    std::vector<SphereCollider*> balls = {&Sphere("Tiny", Vector3(0, 0, 0), 0.1f), &Sphere("Unit", Vector3(2, 0, 0), 1),
-                                          &Sphere("Large", Vector3(-4, -6, 0), 5),
-                                          &Sphere("Huge", Vector3(0, 25, 0), 20)};
+    std::vector<SphereCollider*> balls = {
+        &Sphere("Tiny", Vector3(0, 0, 0), 0.1f), &Sphere("Unit", Vector3(2, 0, 0), 1),
+        &Sphere("Large", Vector3(-4, -6, 0), 5), &Sphere("Huge", Vector3(0, 25, 0), 20)};
     RandomGenerator random(7);
     for (int kind = 0; kind < 2; ++kind) {
         GameObject& mover = Object("Mover", Vector3(0, 2, 0));
@@ -260,10 +282,11 @@ TEST_F(ContactsTest, ContactsAgreeWithTheExactGeometryOverARandomWalk) {
                 if (std::abs(gap) < 2e-3f)
                     continue; // too close to call in single precision
                 const bool reported = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-                    return l.find(" " + ball->Name()) != std::string::npos && l.find("Exit") == std::string::npos;
+                    return l.find(" " + ball->Name()) != std::string::npos &&
+                           l.find("Exit") == std::string::npos;
                 });
-                ASSERT_EQ(reported, gap <= 0) << "shape " << kind << ", step " << i << ", " << ball->Name()
-                                              << ", gap " << gap;
+                ASSERT_EQ(reported, gap <= 0)
+                    << "shape " << kind << ", step " << i << ", " << ball->Name() << ", gap " << gap;
                 ++checked;
             }
         }

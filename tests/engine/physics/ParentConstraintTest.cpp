@@ -63,7 +63,8 @@ TEST_F(ParentConstraintTest, SourcesBlendByWeightAndMissingOnesDoNotCount) {
     constraint.Weight = 0.5f;
     part.GetTransform().SetPosition(Vector3(0, 2, 3));
     constraint.Apply();
-    EXPECT_TRUE(Near(part.GetTransform().Position(), Vector3(-1, 2, 3), 1e-5f)) << "half way from where it was";
+    EXPECT_TRUE(Near(part.GetTransform().Position(), Vector3(-1, 2, 3), 1e-5f))
+        << "half way from where it was";
 }
 
 TEST_F(ParentConstraintTest, OffsetsFromTheCurrentPlacementKeepTheObjectWhereItIs) {

@@ -16,8 +16,8 @@ namespace {
 
 TEST(LayerMaskTest, WithoutAPhysicsWorldTheDefaultNamesHold) {
     ASSERT_EQ(World::Current(), nullptr);
-    const std::pair<int, const char*> names[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"},
-                                                 {4, "Water"},   {5, "UI"}};
+    const std::pair<int, const char*> names[] = {
+        {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
     for (auto [layer, name] : names) {
         EXPECT_EQ(LayerMask::NameToLayer(name), layer);
         EXPECT_EQ(LayerMask::LayerToName(layer), name);

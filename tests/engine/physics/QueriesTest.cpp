@@ -33,8 +33,9 @@ protected:
             names.insert(hits[static_cast<size_t>(i)].Collider->Name());
         return names;
     }
-    std::set<std::string> OverlapNames(Vector3 center, float radius, int mask = LayerMask::Everything,
-                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    std::set<std::string>
+    OverlapNames(Vector3 center, float radius, int mask = LayerMask::Everything,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
         std::array<Collider*, 32> found;
         const int n = physics.OverlapSphere(center, radius, found.data(), 32, mask, triggers);
         std::set<std::string> names;
@@ -70,7 +71,8 @@ TEST_F(QueriesTest, TheDefaultLayersLeaveOutIgnoreRaycastAndAMaskPicksLayers) {
     EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask("Water")), (std::set<std::string>{"B4"}));
     EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask("Ignore Raycast", "Default")),
               (std::set<std::string>{"B2", "B6"}));
-    EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask(std::vector<std::string>{"UI"})), std::set<std::string>{});
+    EXPECT_EQ(CastNames(o, x, 100, LayerMask::GetMask(std::vector<std::string>{"UI"})),
+              std::set<std::string>{});
     EXPECT_EQ(CastNames(o, x, 100, LayerMask::Everything), (std::set<std::string>{"B2", "B4", "B6"}));
 }
 
@@ -140,7 +142,8 @@ TEST_F(QueriesTest, QueriesSeeWhatMovedOrAppearedThisFrame) {
     EXPECT_EQ(OverlapNames(Vector3(0, -10, 0), 0.1f), (std::set<std::string>{"New"}));
 
     boxes[0]->GetTransform().SetLocalScale(Vector3(4));
-    EXPECT_EQ(CastNames(Vector3(-5, 11.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"})) << "scale";
+    EXPECT_EQ(CastNames(Vector3(-5, 11.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"}))
+        << "scale";
     boxes[0]->Center = Vector3(0, 1, 0);
     EXPECT_EQ(CastNames(Vector3(-5, 15.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"}))
         << "a centre scales with the object";
@@ -161,7 +164,8 @@ TEST_F(QueriesTest, AnOverlapFindsWhatTheSphereTouchesExactly) {
     EXPECT_EQ(OverlapNames(Vector3(0, 3, 5), 1.01f), (std::set<std::string>{"Pill"}));
     EXPECT_EQ(OverlapNames(Vector3(1.5f, 1, 5), 1.01f), (std::set<std::string>{"Pill"}));
     Box("Deep", Vector3(0, 0, 5), Vector3(1)).GetGameObject().SetLayer(4);
-    EXPECT_EQ(OverlapNames(Vector3(0, 0, 5), 0.1f, LayerMask::GetMask("Water")), (std::set<std::string>{"Deep"}));
+    EXPECT_EQ(OverlapNames(Vector3(0, 0, 5), 0.1f, LayerMask::GetMask("Water")),
+              (std::set<std::string>{"Deep"}));
 }
 
 TEST_F(QueriesTest, SimulatedBodiesAreHitThroughEachOfTheirColliders) {

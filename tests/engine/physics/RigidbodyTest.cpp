@@ -208,7 +208,8 @@ std::string RunPile() {
     for (Transform* t : pieces) {
         const Vector3 p = t->Position();
         const Quaternion q = t->Rotation();
-        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << q.x << ' ' << q.y << ' ' << q.z << ' ' << q.w << '\n';
+        out << p.x << ' ' << p.y << ' ' << p.z << ' ' << q.x << ' ' << q.y << ' ' << q.z << ' ' << q.w
+            << '\n';
     }
     ContactLog::Lines = nullptr;
     return out.str();

@@ -273,7 +273,8 @@ TEST_F(ParticleSystemTest, PlayOnAwakeRunsInTheWorldsFrames) {
 
 TEST_F(ParticleSystemTest, DataFilesSetEveryField) {
     RegisterEngineTypes();
-    ASSERT_TRUE(assets.AddTemplate("Impact", R"({"objects": [{"name": "Impact", "components": [{"type": "ParticleSystem",
+    ASSERT_TRUE(assets.AddTemplate(
+        "Impact", R"({"objects": [{"name": "Impact", "components": [{"type": "ParticleSystem",
         "fields": {"Duration": 0.5, "Looping": false, "PlayOnAwake": true, "StartLifetime": 0.75, "StartSpeed": 3,
                    "StartSize": 0.2, "StartColor": [1, 0.5, 0, 1], "MaxParticles": 64, "SimulationSpace": "World",
                    "RateOverTime": 0, "Bursts": [{"Time": 0, "Count": 12}], "Shape": "Sphere", "ShapeRadius": 0.1,

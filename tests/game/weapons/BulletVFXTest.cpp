@@ -28,7 +28,11 @@ std::string EffectTemplate(const std::string& effectClass, bool looping) {
 std::string BulletWithEffects(const std::string& launch, const std::string& trace,
                               const std::string& impact) {
     auto field = [](const char* name, const std::string& value) {
-        return "\"" + std::string(name) + "\": " + (value.empty() ? "null" : "\"" + value + "\"");
+        std::string text = "\"";
+        text += name;
+        text += "\": ";
+        text += value.empty() ? std::string("null") : "\"" + value + "\"";
+        return text;
     };
     return R"({"objects": [{"name": "Shot", "id": 1, "components": [
         {"type": "Rigidbody"},
