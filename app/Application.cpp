@@ -7,6 +7,8 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/random/Random.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/PublisherKit.h"
 #include "engine/services/RemoteConfig.h"
@@ -53,7 +55,9 @@ Application::Application(Options options) : options(std::move(options)) {}
 Application::~Application() {
     if (trace)
         trace->Stop();
+    physics.reset();
     world.reset();
+    audio.reset();
     renderer.reset();
 }
 
@@ -101,6 +105,11 @@ bool Application::Initialize() {
     world->AddSystem(renderer.get());
     world->SetAssets(assets.get());
     world->SetStorage(store.get());
+    // Joins the world's systems itself; reads the "Physics" settings asset.
+    physics = std::make_unique<Engine::PhysicsWorld>(*world);
+    // Headless runs never touch a sound device; without one the desktop plays silently.
+    audio = options.Headless ? Engine::AudioSystem::CreateHeadless() : Engine::AudioSystem::CreateWithDevice();
+    world->AddSystem(audio.get());
     if (input)
         world->SetInputSource(input.get());
 

@@ -11,6 +11,8 @@ namespace Engine {
 class World;
 class AssetDatabase;
 class KeyValueStore;
+class AudioSystem;
+class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
 } // namespace Engine
@@ -63,7 +65,11 @@ private:
     std::unique_ptr<ScriptedInput> input;
     std::unique_ptr<Engine::RenderBackend> nullRenderer;
     std::unique_ptr<Engine::RenderSystem> renderer;
+    // Outlives the world: the world's sources are stopped before the mixer goes.
+    std::unique_ptr<Engine::AudioSystem> audio;
     std::unique_ptr<Engine::World> world;
+    // Goes before the world it steps.
+    std::unique_ptr<Engine::PhysicsWorld> physics;
     std::unique_ptr<SignalTrace> trace;
     int exitCode = 0;
 };
