@@ -212,7 +212,7 @@ struct PhysicsWorld::Impl {
             }
     }
 
-    // ---- Settings
+    // Settings
 
     void ApplySettings(const PhysicsSettings* s) {
         Settings = s ? s : &PhysicsSettings::Defaults();
@@ -235,7 +235,7 @@ struct PhysicsWorld::Impl {
         return std::clamp(go.Layer(), 0, PhysicsSettings::LayerCount - 1);
     }
 
-    // ---- Registration
+    // Registration
 
     template <class Entry>
     static int Allocate(std::vector<std::unique_ptr<Entry>>& slots, std::vector<int>& free) {
@@ -322,7 +322,7 @@ struct PhysicsWorld::Impl {
         AreAttachmentsDirty = true;
     }
 
-    // ---- Building Bullet's objects
+    // Building Bullet's objects
 
     void Unbuild(ColliderEntry& e) {
         if (e.Object) {
@@ -406,7 +406,7 @@ struct PhysicsWorld::Impl {
         b.Written = pose;
     }
 
-    // ---- Keeping Bullet in step with the scene
+    // Keeping Bullet in step with the scene
 
     int FindBody(const Collider& c) const {
         for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
@@ -553,7 +553,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // ---- Contacts
+    // Contacts
 
     ColliderEntry* EntryOf(const btCollisionObject* object, int childIndex) const {
         const auto* tag = static_cast<const Proxy*>(object->getUserPointer());
@@ -738,7 +738,7 @@ struct PhysicsWorld::Impl {
         Dispatch();
     }
 
-    // ---- Queries
+    // Queries
 
     class RayCollector : public btCollisionWorld::RayResultCallback {
     public:

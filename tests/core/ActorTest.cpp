@@ -241,7 +241,7 @@ TEST_F(ActorTest, AnObserverDestroyedOnItsOwnIsSkipped) {
     EXPECT_EQ(e.Actor->GetObserver<Shooting>(), nullptr);
 }
 
-// ---- Destruction of the actor's object, in each of the ways the engine does it.
+// Destruction of the actor's object, in each of the ways the engine does it.
 
 struct DestroyWay {
     const char* Name;

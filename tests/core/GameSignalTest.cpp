@@ -153,7 +153,7 @@ TEST(GameSignal, AFailingListenerEndsTheRaiseAndReachesTheRaiser) {
     EXPECT_EQ(heard, (Log{"Before.2", "After.2"})) << "the list is untouched by the failure";
 }
 
-// ---- Receivers that are scene components are held weakly.
+// Receivers that are scene components are held weakly.
 
 class Listening : public Engine::Behaviour {
 public:

@@ -287,7 +287,7 @@ TEST_F(RoutineTest, AFailingRoutineIsLoggedAndStopped) {
     EXPECT_EQ(Of(calls, "until"), CallLog{"until.Resumed"}) << "the other routines go on";
 }
 
-// ---- Delayed calls
+// Delayed calls
 
 TEST_F(RoutineTest, ADelayedCallRunsOnceAfterItsDelay) {
     Probe& p = AddProbe("P");

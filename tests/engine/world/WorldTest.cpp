@@ -74,7 +74,7 @@ protected:
     size_t liveBefore = Object::LiveCount();
 };
 
-// ---- One frame
+// One frame
 
 TEST_F(WorldTest, AFrameRunsItsPassesInTheEngineOrder) {
     RecordingSystem system;
@@ -197,7 +197,7 @@ TEST_F(WorldTest, PauseReachesEveryAwakeBehaviourAndQuitIsSentOnce) {
                               "On.OnApplicationQuit", "Off.OnApplicationQuit"}));
 }
 
-// ---- Destruction
+// Destruction
 
 TEST_F(WorldTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     Probe& doomed = AddProbe("Doomed");
@@ -352,7 +352,7 @@ TEST_F(WorldTest, TearingTheWorldDownDestroysEverythingWithItsCallbacks) {
     EXPECT_EQ(Only(calls, {"OnDestroy"}), (CallLog{"Plain.OnDestroy", "Kept.OnDestroy", "Late.OnDestroy"}));
 }
 
-// ---- Failures in callbacks
+// Failures in callbacks
 
 class CallbackFailureTest : public WorldTest, public testing::WithParamInterface<const char*> {};
 
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCallback, CallbackFailureTest,
                          testing::Values("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
                                          "OnDisable", "OnDestroy"));
 
-// ---- Contacts
+// Contacts
 
 TEST_F(WorldTest, TriggerCallbacksReachDisabledBehavioursOfActiveObjects) {
     GameObject& receiver = world.CreateGameObject("Receiver");
@@ -418,7 +418,7 @@ TEST_F(WorldTest, TriggerCallbacksReachDisabledBehavioursOfActiveObjects) {
     EXPECT_EQ(Only(calls, {"OnTriggerExit"}), CallLog{});
 }
 
-// ---- Time
+// Time
 
 TEST_F(WorldTest, FixedStepsRunFiftyTimesASecondWhateverTheFrameRate) {
     Probe& p = AddProbe("P");
@@ -476,7 +476,7 @@ TEST_F(WorldTest, ALongFrameIsCappedAndSoAreItsFixedSteps) {
     EXPECT_FLOAT_EQ(world.GetClock().FixedDeltaTime, 0.01f);
 }
 
-// ---- Scenes
+// Scenes
 
 constexpr const char* LayeredScene = R"({"objects": [
   {"name": "A", "components": [{"type": "Probe"}, {"type": "Probe", "enabled": false, "fields": {"Label": "A-off"}}],
@@ -609,7 +609,7 @@ TEST_F(WorldTest, SearchesFollowTheSceneTree) {
     EXPECT_EQ(world.Find("R1a1")->GetComponentInParent<Probe>()->Name(), "R1a1");
 }
 
-// ---- Templates
+// Templates
 
 constexpr const char* TurretTemplate = R"({"objects": [
   {"name": "Turret", "components": [
