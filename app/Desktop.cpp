@@ -46,9 +46,9 @@ bool Desktop::Open(std::string& error) {
         window.reset();
         return false;
     }
-    Engine::Log::Info("[Desktop] " + backend->Describe() + (window->IsOffscreen() ? ", offscreen" : "") + ", " +
-                      std::to_string(window->PixelWidth()) + "x" + std::to_string(window->PixelHeight()));
-    Engine::Screen::SetSafeAreaOverride(o.SafeArea);
+    Engine::Log::Info("[Desktop] " + backend->Describe() + (window->IsOffscreen() ? ", offscreen" : "") +
+                      ", " + std::to_string(window->PixelWidth()) + "x" +
+                      std::to_string(window->PixelHeight()));
     app.Renderer().SetBackend(backend.get());
     if (o.InputFile.empty())
         app.World().SetInputSource(&window->Input());

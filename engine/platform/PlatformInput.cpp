@@ -52,11 +52,21 @@ void PlatformInput::ReleaseAll() {
 void PlatformInput::Poll(int64_t, InputState& state) {
     for (const Event& e : queue) {
         switch (e.What) {
-        case Event::Kind::KeyDown: state.SetKey(e.Key, true); break;
-        case Event::Kind::KeyUp: state.SetKey(e.Key, false); break;
-        case Event::Kind::PointerDown: state.PointerDown(e.Position); break;
-        case Event::Kind::PointerMove: state.PointerMove(e.Position); break;
-        case Event::Kind::PointerUp: state.PointerUp(e.Position); break;
+        case Event::Kind::KeyDown:
+            state.SetKey(e.Key, true);
+            break;
+        case Event::Kind::KeyUp:
+            state.SetKey(e.Key, false);
+            break;
+        case Event::Kind::PointerDown:
+            state.PointerDown(e.Position);
+            break;
+        case Event::Kind::PointerMove:
+            state.PointerMove(e.Position);
+            break;
+        case Event::Kind::PointerUp:
+            state.PointerUp(e.Position);
+            break;
         }
     }
     queue.clear();

@@ -24,7 +24,9 @@ int Screen::Height() { return State().Height; }
 float Screen::Dpi() { return State().Dpi; }
 int Screen::TargetFrameRate() { return State().TargetFrameRate; }
 
-void Screen::SetTargetFrameRate(int framesPerSecond) { State().TargetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1; }
+void Screen::SetTargetFrameRate(int framesPerSecond) {
+    State().TargetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
+}
 
 Rect Screen::SafeArea() {
     const ScreenState& s = State();

@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/BackgroundState.h"
+#include "engine/platform/DriverAllocations.h"
 #include "engine/platform/Screen.h"
 
 #include <SDL.h>
@@ -17,25 +19,38 @@ KeyCode FromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (s - SDL_SCANCODE_1));
     switch (s) {
-    case SDL_SCANCODE_0: return KeyCode::Alpha0;
-    case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_RETURN: return KeyCode::Return;
-    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-    case SDL_SCANCODE_TAB: return KeyCode::Tab;
-    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-    case SDL_SCANCODE_F11: return KeyCode::F11;
-    default: return KeyCode::None;
+    case SDL_SCANCODE_0:
+        return KeyCode::Alpha0;
+    case SDL_SCANCODE_SPACE:
+        return KeyCode::Space;
+    case SDL_SCANCODE_RETURN:
+        return KeyCode::Return;
+    case SDL_SCANCODE_ESCAPE:
+        return KeyCode::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDL_SCANCODE_TAB:
+        return KeyCode::Tab;
+    case SDL_SCANCODE_LEFT:
+        return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+        return KeyCode::RightArrow;
+    case SDL_SCANCODE_UP:
+        return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN:
+        return KeyCode::DownArrow;
+    case SDL_SCANCODE_F11:
+        return KeyCode::F11;
+    default:
+        return KeyCode::None;
     }
 }
 
 void SetContextAttributes(GLFlavor flavor) {
     SDL_GL_ResetAttributes();
     const bool es = flavor == GLFlavor::ES30;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -54,9 +69,7 @@ struct Window::Impl {
     bool Offscreen = false;
     bool VSync = false;
     bool CloseRequested = false;
-    bool Focused = true;
-    bool Minimized = false;
-    bool ReportedPaused = false;
+    BackgroundState Background;
     PlatformInput Input;
 
     ~Impl() {
@@ -102,23 +115,34 @@ struct Window::Impl {
 
     void Dispatch(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: CloseRequested = true; break;
+        case SDL_QUIT:
+            CloseRequested = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: CloseRequested = true; break;
+            case SDL_WINDOWEVENT_CLOSE:
+                CloseRequested = true;
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                Focused = false;
+                Background.SetFocused(false);
                 Input.ReleaseAll();
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: Focused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Background.SetFocused(true);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                Minimized = true;
+                Background.SetMinimized(true);
                 Input.ReleaseAll();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED: Minimized = false; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
-            default: break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                Background.SetMinimized(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateScreen();
+                break;
+            default:
+                break;
             }
             break;
         case SDL_KEYDOWN:
@@ -128,7 +152,9 @@ struct Window::Impl {
                 ToggleFullScreen();
             Input.KeyDown(FromScancode(e.key.keysym.scancode));
             break;
-        case SDL_KEYUP: Input.KeyUp(FromScancode(e.key.keysym.scancode)); break;
+        case SDL_KEYUP:
+            Input.KeyUp(FromScancode(e.key.keysym.scancode));
+            break;
         // Touches come as finger events; the mouse events SDL makes from them are left out, so a
         // tap is not seen twice.
         case SDL_MOUSEBUTTONDOWN:
@@ -148,17 +174,21 @@ struct Window::Impl {
             break;
         case SDL_FINGERDOWN:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
-                Input.PointerDown(static_cast<int64_t>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
+                Input.PointerDown(static_cast<int64_t>(e.tfinger.fingerId),
+                                  FromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
-                Input.PointerMove(static_cast<int64_t>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
+                Input.PointerMove(static_cast<int64_t>(e.tfinger.fingerId),
+                                  FromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
-                Input.PointerUp(static_cast<int64_t>(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
+                Input.PointerUp(static_cast<int64_t>(e.tfinger.fingerId),
+                                FromTouch(e.tfinger.x, e.tfinger.y));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 };
@@ -167,10 +197,10 @@ Window::Window(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    DriverAllocations driverAllocations;
     // The program handles SIGINT and SIGTERM itself (a quit that writes the save).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
@@ -178,7 +208,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     auto impl = std::make_unique<Impl>();
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool offscreen =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (offscreen && !(asked && std::strcmp(asked, driver) == 0)) {
         error = std::string("no display (SDL could only start its '") + driver +
                 "' video driver; set SDL_VIDEODRIVER=offscreen to render without a display)";
@@ -239,15 +270,9 @@ void Window::WaitEvents(int milliseconds) {
 }
 
 bool Window::IsCloseRequested() const { return impl->CloseRequested; }
-bool Window::IsPaused() const { return impl->Minimized || !impl->Focused; }
+bool Window::IsPaused() const { return impl->Background.IsInBackground(); }
 
-std::optional<bool> Window::TakePauseChange() {
-    const bool paused = IsPaused();
-    if (paused == impl->ReportedPaused)
-        return std::nullopt;
-    impl->ReportedPaused = paused;
-    return paused;
-}
+std::optional<bool> Window::TakePauseChange() { return impl->Background.TakeChange(); }
 
 void Window::SetFullScreen(bool fullScreen) {
     if (fullScreen != IsFullScreen())

@@ -42,8 +42,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
     const Vector4 clip = ProjectionMatrix() * view;
     const float w = clip.w != 0 ? clip.w : 1e-20f;
     const float nx = clip.x / w, ny = clip.y / w;
-    return {(nx + 1) * 0.5f * static_cast<float>(PixelWidth()), (ny + 1) * 0.5f * static_cast<float>(PixelHeight()),
-            view.z};
+    return {(nx + 1) * 0.5f * static_cast<float>(PixelWidth()),
+            (ny + 1) * 0.5f * static_cast<float>(PixelHeight()), view.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {

@@ -138,7 +138,8 @@ const Font::Baked* Font::Bake(int codepoint, int bakePixels) {
     }
     Baked b{shelfX, shelfY, shelfX + w, shelfY + h, x0, y0};
     if (w > 0 && h > 0)
-        stbtt_MakeCodepointBitmap(&impl->Info, &atlas.Pixels[static_cast<size_t>(shelfY) * AtlasSize + shelfX], w, h,
+        stbtt_MakeCodepointBitmap(&impl->Info,
+                                  &atlas.Pixels[static_cast<size_t>(shelfY) * AtlasSize + shelfX], w, h,
                                   AtlasSize, scale, scale, codepoint);
     shelfX += w + 1;
     shelfHeight = std::max(shelfHeight, h);
@@ -146,12 +147,14 @@ const Font::Baked* Font::Bake(int codepoint, int bakePixels) {
     return &baked.emplace(key, b).first->second;
 }
 
-void Font::Layout(std::string_view text, float pixelSize, TextAlignment alignment, TextLayout& out, float bakeSize) {
+void Font::Layout(std::string_view text, float pixelSize, TextAlignment alignment, TextLayout& out,
+                  float bakeSize) {
     out = TextLayout{};
     if (!IsLoaded() || !(pixelSize > 0))
         return;
     const float scale = stbtt_ScaleForPixelHeight(&impl->Info, pixelSize);
-    const int bakePixels = std::clamp(static_cast<int>(std::lround(bakeSize > 0 ? bakeSize : pixelSize)), 4, 256);
+    const int bakePixels =
+        std::clamp(static_cast<int>(std::lround(bakeSize > 0 ? bakeSize : pixelSize)), 4, 256);
     const float toLayout = pixelSize / static_cast<float>(bakePixels);
     out.Ascent = static_cast<float>(impl->Ascent) * scale;
     out.LineHeight = static_cast<float>(impl->Ascent - impl->Descent + impl->LineGap) * scale;
@@ -186,7 +189,9 @@ void Font::Layout(std::string_view text, float pixelSize, TextAlignment alignmen
             previous = cp;
         }
         // Alignment moves the finished line as a whole.
-        float shift = alignment == TextAlignment::Left ? 0 : alignment == TextAlignment::Center ? -pen * 0.5f : -pen;
+        float shift = alignment == TextAlignment::Left     ? 0
+                      : alignment == TextAlignment::Center ? -pen * 0.5f
+                                                           : -pen;
         if (snap)
             shift = std::round(shift);
         for (size_t q = lineStart; q < out.Quads.size(); ++q) {

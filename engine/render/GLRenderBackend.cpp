@@ -1,6 +1,7 @@
 #include "engine/render/GLRenderBackend.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/DriverAllocations.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -8,6 +9,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <unordered_map>
@@ -98,7 +100,9 @@ void main() {
 }
 )";
 
-std::string VersionLine(GLFlavor flavor) { return flavor == GLFlavor::ES30 ? "#version 300 es\n" : "#version 330 core\n"; }
+std::string VersionLine(GLFlavor flavor) {
+    return flavor == GLFlavor::ES30 ? "#version 300 es\n" : "#version 330 core\n";
+}
 
 GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
     GLuint shader = glCreateShader(stage);
@@ -180,7 +184,8 @@ private:
     std::string description;
     GLuint meshProgram = 0, spriteProgram = 0;
     struct {
-        GLint Model, ViewProjection, NormalMatrix, Color, Emission, Override, ToLight, LightColor, Ambient, Lit;
+        GLint Model, ViewProjection, NormalMatrix, Color, Emission, Override, ToLight, LightColor, Ambient,
+            Lit;
     } mesh{};
     struct {
         GLint Matrix, Shading, Atlas;
@@ -198,7 +203,8 @@ bool GLRenderBackend::Initialize(std::string& error) {
     const int version = epoxy_gl_version();
     const bool es = !epoxy_is_desktop_gl();
     if ((flavor == GLFlavor::ES30) != es) {
-        error = es ? "the context is OpenGL ES, not desktop OpenGL" : "the context is desktop OpenGL, not OpenGL ES";
+        error = es ? "the context is OpenGL ES, not desktop OpenGL"
+                   : "the context is desktop OpenGL, not OpenGL ES";
         return false;
     }
     if (version < (es ? 30 : 33)) {
@@ -227,11 +233,14 @@ bool GLRenderBackend::Initialize(std::string& error) {
         glBindBuffer(GL_ARRAY_BUFFER, s->Vertices);
         const GLsizei stride = sizeof(SpriteVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, Position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, Position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, UV)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, UV)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, Tint)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, Tint)));
     }
     glBindVertexArray(0);
 
@@ -297,14 +306,17 @@ const GLRenderBackend::GpuMesh& GLRenderBackend::Upload(const Mesh& m) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, Normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, UV)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, UV)));
     glBindVertexArray(0);
     gpu.Count = static_cast<GLsizei>(indices.size());
     return gpu;
@@ -374,8 +386,10 @@ void GLRenderBackend::DrawSprites(SpriteStream& stream, const std::vector<Sprite
     for (const SpriteBatch& b : batches) {
         if (b.Clip) {
             glEnable(GL_SCISSOR_TEST);
-            const int x0 = static_cast<int>(std::floor(b.Clip->xMin())), y0 = static_cast<int>(std::floor(b.Clip->yMin()));
-            const int x1 = static_cast<int>(std::ceil(b.Clip->xMax())), y1 = static_cast<int>(std::ceil(b.Clip->yMax()));
+            const int x0 = static_cast<int>(std::floor(b.Clip->xMin())),
+                      y0 = static_cast<int>(std::floor(b.Clip->yMin()));
+            const int x1 = static_cast<int>(std::ceil(b.Clip->xMax())),
+                      y1 = static_cast<int>(std::ceil(b.Clip->yMax()));
             glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else {
             glDisable(GL_SCISSOR_TEST);
@@ -392,8 +406,8 @@ void GLRenderBackend::UploadAtlas(const RenderFrame& frame) {
     atlasVersion = frame.FontAtlasVersion;
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, frame.FontAtlas->Width, frame.FontAtlas->Height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 frame.FontAtlas->Pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, frame.FontAtlas->Width, frame.FontAtlas->Height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, frame.FontAtlas->Pixels.data());
 }
 
 void GLRenderBackend::CheckErrors(const char* where) {
@@ -405,6 +419,7 @@ void GLRenderBackend::CheckErrors(const char* where) {
 }
 
 void GLRenderBackend::Draw(const RenderFrame& frame) {
+    DriverAllocations driverAllocations;
     ++frameIndex;
     width = frame.Width;
     height = frame.Height;
@@ -440,7 +455,8 @@ void GLRenderBackend::Draw(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Matrix4x4 pixels = glm::ortho(0.0f, static_cast<float>(frame.Width), 0.0f, static_cast<float>(frame.Height));
+    const Matrix4x4 pixels =
+        glm::ortho(0.0f, static_cast<float>(frame.Width), 0.0f, static_cast<float>(frame.Height));
     DrawSprites(screenStream, frame.ScreenSprites, frame.ScreenBatches, pixels);
 
     glDepthMask(GL_TRUE);
@@ -466,6 +482,7 @@ bool GLRenderBackend::ReadPixels(Image& out) {
 } // namespace
 
 std::unique_ptr<RenderBackend> CreateGLRenderBackend(GLFlavor flavor, std::string& error) {
+    DriverAllocations driverAllocations;
     auto backend = std::make_unique<GLRenderBackend>(flavor);
     if (!backend->Initialize(error))
         return nullptr;
@@ -473,6 +490,7 @@ std::unique_ptr<RenderBackend> CreateGLRenderBackend(GLFlavor flavor, std::strin
 }
 
 std::string CheckGLShaders(GLFlavor flavor) {
+    DriverAllocations driverAllocations;
     std::string error;
     for (auto [vertex, fragment] : {std::pair{MeshVertexShader, MeshFragmentShader},
                                     std::pair{SpriteVertexShader, SpriteFragmentShader}}) {

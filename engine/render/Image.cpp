@@ -16,7 +16,8 @@ namespace Engine {
 
 Image::Image(int width, int height, int channels)
     : Width(width), Height(height), Channels(channels),
-      Pixels(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0) * channels) {}
+      Pixels(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0) *
+             channels) {}
 
 Rgba8 Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width || y >= Height)
@@ -47,7 +48,8 @@ void AppendBytes(void* context, void* data, int size) {
 } // namespace
 
 bool WritePng(const Image& image, const std::filesystem::path& file, std::string& error) {
-    if (image.IsEmpty() || image.Pixels.size() < static_cast<size_t>(image.Width) * image.Height * image.Channels) {
+    if (image.IsEmpty() ||
+        image.Pixels.size() < static_cast<size_t>(image.Width) * image.Height * image.Channels) {
         error = "there is no image to write";
         return false;
     }
@@ -55,7 +57,8 @@ bool WritePng(const Image& image, const std::filesystem::path& file, std::string
     const int stride = image.Width * image.Channels;
     // The last row first: PNG files run top down.
     const uint8_t* lastRow = image.Pixels.data() + static_cast<size_t>(image.Height - 1) * stride;
-    if (!stbi_write_png_to_func(AppendBytes, &encoded, image.Width, image.Height, image.Channels, lastRow, -stride)) {
+    if (!stbi_write_png_to_func(AppendBytes, &encoded, image.Width, image.Height, image.Channels, lastRow,
+                                -stride)) {
         error = "the PNG encoder failed";
         return false;
     }

@@ -28,7 +28,9 @@ public:
         mesh.UVs.push_back(uv);
         return static_cast<uint32_t>(mesh.Vertices.size() - 1);
     }
-    void Triangle(uint32_t a, uint32_t b, uint32_t c) { mesh.Triangles.insert(mesh.Triangles.end(), {a, b, c}); }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        mesh.Triangles.insert(mesh.Triangles.end(), {a, b, c});
+    }
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
         Triangle(a, b, c);
         Triangle(a, c, d);
@@ -69,7 +71,9 @@ void BuildCube(MeshBuilder& b) {
     }
 }
 
-Vector3 Around(float angle, float radius, float y) { return {radius * std::sin(angle), y, radius * std::cos(angle)}; }
+Vector3 Around(float angle, float radius, float y) {
+    return {radius * std::sin(angle), y, radius * std::cos(angle)};
+}
 
 // A latitude-longitude surface: rows of points from the top down, each row a circle. Sphere and
 // capsule are the same grid with different rows.
@@ -158,14 +162,21 @@ PrimitiveShape Canonical(PrimitiveShape s) {
     switch (s.Type) {
     case PrimitiveType::None:
     case PrimitiveType::Cube:
-    case PrimitiveType::Plane: s.Segments = 0; [[fallthrough]];
+    case PrimitiveType::Plane:
+        s.Segments = 0;
+        [[fallthrough]];
     case PrimitiveType::Sphere:
     case PrimitiveType::Capsule:
     case PrimitiveType::Cylinder:
     case PrimitiveType::Cone:
-    case PrimitiveType::Disc: s.InnerRadius = 0; [[fallthrough]];
-    case PrimitiveType::Ring: s.ArcDegrees = 0; break;
-    case PrimitiveType::Wedge: break;
+    case PrimitiveType::Disc:
+        s.InnerRadius = 0;
+        [[fallthrough]];
+    case PrimitiveType::Ring:
+        s.ArcDegrees = 0;
+        break;
+    case PrimitiveType::Wedge:
+        break;
     }
     return s;
 }
@@ -212,14 +223,29 @@ std::shared_ptr<Mesh> BuildPrimitive(const PrimitiveShape& requested) {
     MeshBuilder b(*mesh);
     const Vector3 up{0, 1, 0};
     switch (s.Type) {
-    case PrimitiveType::None: break;
-    case PrimitiveType::Cube: mesh->Name = "Cube", BuildCube(b); break;
-    case PrimitiveType::Sphere: mesh->Name = "Sphere", BuildSphere(b, s.Segments, 0); break;
-    case PrimitiveType::Capsule: mesh->Name = "Capsule", BuildSphere(b, s.Segments, 0.5f); break;
-    case PrimitiveType::Cylinder: mesh->Name = "Cylinder", BuildCylinder(b, s.Segments); break;
-    case PrimitiveType::Cone: mesh->Name = "Cone", BuildCone(b, s.Segments); break;
-    case PrimitiveType::Plane: mesh->Name = "Plane", BuildPlane(b); break;
-    case PrimitiveType::Disc: mesh->Name = "Disc", BuildFlatRing(b, 0, 0.5f, 0, up, 0, 2 * Pi, s.Segments); break;
+    case PrimitiveType::None:
+        break;
+    case PrimitiveType::Cube:
+        mesh->Name = "Cube", BuildCube(b);
+        break;
+    case PrimitiveType::Sphere:
+        mesh->Name = "Sphere", BuildSphere(b, s.Segments, 0);
+        break;
+    case PrimitiveType::Capsule:
+        mesh->Name = "Capsule", BuildSphere(b, s.Segments, 0.5f);
+        break;
+    case PrimitiveType::Cylinder:
+        mesh->Name = "Cylinder", BuildCylinder(b, s.Segments);
+        break;
+    case PrimitiveType::Cone:
+        mesh->Name = "Cone", BuildCone(b, s.Segments);
+        break;
+    case PrimitiveType::Plane:
+        mesh->Name = "Plane", BuildPlane(b);
+        break;
+    case PrimitiveType::Disc:
+        mesh->Name = "Disc", BuildFlatRing(b, 0, 0.5f, 0, up, 0, 2 * Pi, s.Segments);
+        break;
     case PrimitiveType::Ring:
         mesh->Name = "Ring", BuildFlatRing(b, 0.5f * s.InnerRadius, 0.5f, 0, up, 0, 2 * Pi, s.Segments);
         break;

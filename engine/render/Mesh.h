@@ -51,8 +51,8 @@ enum class PrimitiveType : int { None, Cube, Sphere, Capsule, Cylinder, Cone, Pl
 
 template <> struct Engine::EnumNames<Engine::PrimitiveType> {
     static std::vector<std::pair<std::string, int>> Values() {
-        return {{"None", 0},     {"Cube", 1}, {"Sphere", 2}, {"Capsule", 3}, {"Cylinder", 4},
-                {"Cone", 5},     {"Plane", 6}, {"Disc", 7},  {"Ring", 8},    {"Wedge", 9}};
+        return {{"None", 0}, {"Cube", 1},  {"Sphere", 2}, {"Capsule", 3}, {"Cylinder", 4},
+                {"Cone", 5}, {"Plane", 6}, {"Disc", 7},   {"Ring", 8},    {"Wedge", 9}};
     }
 };
 

@@ -23,7 +23,9 @@ public:
     // the object's position when there is no mesh.
     Bounds WorldBounds() const;
 
-    static void Describe(RecordBuilder<MeshRenderer>& t) { t.Field("SharedMaterials", &MeshRenderer::SharedMaterials); }
+    static void Describe(RecordBuilder<MeshRenderer>& t) {
+        t.Field("SharedMaterials", &MeshRenderer::SharedMaterials);
+    }
 };
 
 } // namespace Engine

@@ -32,10 +32,10 @@ struct SpriteVertex {
 };
 
 enum class SpriteShading : uint8_t {
-    Solid,  // the tint
-    Glyph,  // the tint, with the alpha of the font atlas
-    Blob,   // the tint fading out from the centre of the quad (uv 0.5, 0.5) to its rim
-    Disc,   // the tint on a round disc inscribed in the quad, with a soft rim (particles)
+    Solid, // the tint
+    Glyph, // the tint, with the alpha of the font atlas
+    Blob,  // the tint fading out from the centre of the quad (uv 0.5, 0.5) to its rim
+    Disc,  // the tint on a round disc inscribed in the quad, with a soft rim (particles)
 };
 
 struct SpriteBatch {

@@ -32,8 +32,8 @@ const Material& MissingMaterial() {
     return missing;
 }
 
-void AddQuad(std::vector<SpriteVertex>& v, const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
-             const SpriteVertex& d) {
+void AddQuad(std::vector<SpriteVertex>& v, const SpriteVertex& a, const SpriteVertex& b,
+             const SpriteVertex& c, const SpriteVertex& d) {
     v.insert(v.end(), {a, b, c, a, c, d});
 }
 
@@ -176,7 +176,8 @@ void RenderSystem::AddMeshes(RenderFrame& out) {
         draw.Geometry = mesh;
         draw.Surface = material;
         draw.Model = r->GetTransform().LocalToWorldMatrix();
-        draw.Distance = Math::Distance(Vector3(draw.Model * Vector4(mesh->GetBounds().center, 1.0f)), out.CameraPosition);
+        draw.Distance =
+            Math::Distance(Vector3(draw.Model * Vector4(mesh->GetBounds().center, 1.0f)), out.CameraPosition);
         (material->IsTransparent ? out.Transparent : out.Opaque).push_back(draw);
     }
     std::stable_sort(out.Transparent.begin(), out.Transparent.end(),
@@ -191,8 +192,9 @@ void RenderSystem::AddShadows(RenderFrame& out, float strength) {
         const Vector3 p = s->GetTransform().Position();
         const float y = s->GroundHeight + 0.01f, r = s->Radius;
         const Color tint{0, 0, 0, std::clamp(strength * s->Opacity, 0.0f, 1.0f)};
-        AddQuad(out.WorldSprites, {{p.x - r, y, p.z - r}, {0, 0}, tint}, {{p.x - r, y, p.z + r}, {0, 1}, tint},
-                {{p.x + r, y, p.z + r}, {1, 1}, tint}, {{p.x + r, y, p.z - r}, {1, 0}, tint});
+        AddQuad(out.WorldSprites, {{p.x - r, y, p.z - r}, {0, 0}, tint},
+                {{p.x - r, y, p.z + r}, {0, 1}, tint}, {{p.x + r, y, p.z + r}, {1, 1}, tint},
+                {{p.x + r, y, p.z - r}, {1, 0}, tint});
     }
     AddBatch(out.WorldBatches, SpriteShading::Blob, first, static_cast<uint32_t>(out.WorldSprites.size()));
 }
@@ -236,7 +238,8 @@ void RenderSystem::AddLines(RenderFrame& out, const Camera& camera) {
             lastSide = side;
             const float half = 0.5f * (line->StartWidth + (line->EndWidth - line->StartWidth) * t);
             const Color tint = Lerp(line->StartColor, line->EndColor, t);
-            SpriteVertex left{points[i] - side * half, {0, t}, tint}, right{points[i] + side * half, {1, t}, tint};
+            SpriteVertex left{points[i] - side * half, {0, t}, tint},
+                right{points[i] + side * half, {1, t}, tint};
             if (i > 0)
                 AddQuad(out.WorldSprites, previousLeft, left, right, previousRight);
             previousLeft = left;
@@ -281,7 +284,8 @@ void RenderSystem::AddWorldTexts(RenderFrame& out, Font& font) {
         auto at = [&](float x, float y) { return Vector3(m * Vector4(x * k, (y + baseline) * k, 0, 1)); };
         for (const GlyphQuad& q : layout.Quads)
             AddQuad(out.WorldSprites, {at(q.Min.x, q.Min.y), q.UVMin, tint},
-                    {at(q.Min.x, q.Max.y), {q.UVMin.x, q.UVMax.y}, tint}, {at(q.Max.x, q.Max.y), q.UVMax, tint},
+                    {at(q.Min.x, q.Max.y), {q.UVMin.x, q.UVMax.y}, tint},
+                    {at(q.Max.x, q.Max.y), q.UVMax, tint},
                     {at(q.Max.x, q.Min.y), {q.UVMax.x, q.UVMin.y}, tint});
     }
     AddBatch(out.WorldBatches, SpriteShading::Glyph, first, static_cast<uint32_t>(out.WorldSprites.size()));
@@ -294,8 +298,8 @@ void RenderSystem::AddScreenCommands(RenderFrame& out, Font* font) {
         if (c.What == ScreenCommand::Kind::Triangles) {
             for (const ScreenVertex& v : c.Vertices)
                 out.ScreenSprites.push_back({{v.Position, 0}, {0, 0}, v.Tint});
-            AddBatch(out.ScreenBatches, SpriteShading::Solid, first, static_cast<uint32_t>(out.ScreenSprites.size()),
-                     c.Clip);
+            AddBatch(out.ScreenBatches, SpriteShading::Solid, first,
+                     static_cast<uint32_t>(out.ScreenSprites.size()), c.Clip);
             continue;
         }
         if (!font)
@@ -307,7 +311,8 @@ void RenderSystem::AddScreenCommands(RenderFrame& out, Font* font) {
                     {{o.x + q.Min.x, o.y + q.Max.y, 0}, {q.UVMin.x, q.UVMax.y}, c.TextColor},
                     {{o + q.Max, 0}, q.UVMax, c.TextColor},
                     {{o.x + q.Max.x, o.y + q.Min.y, 0}, {q.UVMax.x, q.UVMin.y}, c.TextColor});
-        AddBatch(out.ScreenBatches, SpriteShading::Glyph, first, static_cast<uint32_t>(out.ScreenSprites.size()), c.Clip);
+        AddBatch(out.ScreenBatches, SpriteShading::Glyph, first,
+                 static_cast<uint32_t>(out.ScreenSprites.size()), c.Clip);
     }
 }
 

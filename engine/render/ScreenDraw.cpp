@@ -28,8 +28,8 @@ void ScreenDraw::Triangles(std::vector<ScreenVertex> vertices, std::optional<Rec
     Add(std::move(c));
 }
 
-void ScreenDraw::Text(std::string_view text, Vector2 origin, float pixelSize, Color color, TextAlignment alignment,
-                      std::optional<Rect> clip) {
+void ScreenDraw::Text(std::string_view text, Vector2 origin, float pixelSize, Color color,
+                      TextAlignment alignment, std::optional<Rect> clip) {
     ScreenCommand c;
     c.What = ScreenCommand::Kind::Text;
     c.Clip = clip;

@@ -16,7 +16,9 @@ enum class TextAlignment : int { Left, Center, Right };
 } // namespace Engine
 
 template <> struct Engine::EnumNames<Engine::TextAlignment> {
-    static std::vector<std::pair<std::string, int>> Values() { return {{"Left", 0}, {"Center", 1}, {"Right", 2}}; }
+    static std::vector<std::pair<std::string, int>> Values() {
+        return {{"Left", 0}, {"Center", 1}, {"Right", 2}};
+    }
 };
 
 namespace Engine {

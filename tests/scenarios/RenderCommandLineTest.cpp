@@ -15,8 +15,8 @@ namespace {
 ParseResult Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
 
 TEST(WindowFlags, SizeSafeAreaAndScreenshotAreRead) {
-    ParseResult r = Parse({"--size", "1080x1920", "--safe-area", "0,102,1080,1700", "--fullscreen", "--screenshot",
-                           "shot.png", "--at-frame", "5", "--dt", "0.02"});
+    ParseResult r = Parse({"--size", "1080x1920", "--safe-area", "0,102,1080,1700", "--fullscreen",
+                           "--screenshot", "shot.png", "--at-frame", "5", "--dt", "0.02"});
     ASSERT_EQ(r.Error, "");
     EXPECT_EQ(r.Values.Width, 1080);
     EXPECT_EQ(r.Values.Height, 1920);
@@ -57,9 +57,10 @@ TEST(WindowFlags, WrongValuesAndCombinationsAreRefusedWithTheFlagsName) {
     }
 }
 
-int RunWithEnvironment(const std::string& environment, const std::string& arguments, const std::filesystem::path& log) {
-    std::string command = "env " + environment + " " + std::string(QB_BINARY) + " " + arguments + " >" +
-                          log.string() + " 2>&1";
+int RunWithEnvironment(const std::string& environment, const std::string& arguments,
+                       const std::filesystem::path& log) {
+    std::string command =
+        "env " + environment + " " + std::string(QB_BINARY) + " " + arguments + " >" + log.string() + " 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -69,7 +70,8 @@ TEST(NoWindow, WithoutADisplayOrOpenGLTheProgramSaysSoAndExitsWithCode2) {
     const std::string args = "--data-dir " + dir.string() + " --frames 5";
 
     // No display at all: SDL would quietly fall back to drawing offscreen, which nobody asked for.
-    EXPECT_EQ(RunWithEnvironment("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", args, dir / "none.log"), 2);
+    EXPECT_EQ(RunWithEnvironment("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", args, dir / "none.log"),
+              2);
     std::string log = Scenario::ReadText(dir / "none.log");
     EXPECT_NE(log.find("the window cannot open: no display"), std::string::npos) << log;
     EXPECT_NE(log.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << "the message says what would work";

@@ -35,8 +35,8 @@ namespace {
 constexpr int CaptureFrame = 75;
 
 struct Expected {
-    Vector3 BossPoint{0.0f};   // screen point of the centre of the boss's biggest part
-    Engine::Color BossColor;   // that part's material colour
+    Vector3 BossPoint{0.0f};                   // screen point of the centre of the boss's biggest part
+    Engine::Color BossColor;                   // that part's material colour
     std::vector<Vector3> InnerRing, OuterRing; // screen points of the ring's lines not hidden
 };
 
@@ -61,7 +61,8 @@ int Around(const Engine::Image& image, Vector3 point, int (*score)(Rgba8)) {
     int best = -1000;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            best = std::max(best, score(image.At(static_cast<int>(point.x) + dx, static_cast<int>(point.y) + dy)));
+            best = std::max(best,
+                            score(image.At(static_cast<int>(point.x) + dx, static_cast<int>(point.y) + dy)));
     return best;
 }
 
@@ -116,7 +117,8 @@ Expected RunHeadlessTo(int frames, const std::filesystem::path& dataDir) {
         const Engine::Bounds b = f->WorldBounds();
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (int corner = 0; corner < 8; ++corner) {
-            Vector3 p = b.center + b.extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            Vector3 p =
+                b.center + b.extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
             Vector3 q = camera->WorldToScreenPoint(p);
             x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
         }
@@ -149,8 +151,9 @@ TEST(RenderScene, ALevelDrawsTheBossInItsColourAndTheRingLinesWithoutGLErrors) {
     ASSERT_GT(expected.OuterRing.size(), 5u);
 
     const auto png = dir / "Level1.png";
-    const std::string args = "--data-dir " + (dir / "data").string() + " --seed 1 --auto-ready --dt 0.0166667" +
-                             " --screenshot " + png.string() + " --at-frame " + std::to_string(CaptureFrame);
+    const std::string args = "--data-dir " + (dir / "data").string() +
+                             " --seed 1 --auto-ready --dt 0.0166667" + " --screenshot " + png.string() +
+                             " --at-frame " + std::to_string(CaptureFrame);
     const int status = RunOffscreen(args, dir / "run.log");
     const std::string log = Scenario::ReadText(dir / "run.log");
     ASSERT_EQ(status, 0) << log;
@@ -171,19 +174,22 @@ TEST(RenderScene, ALevelDrawsTheBossInItsColourAndTheRingLinesWithoutGLErrors) {
     const std::filesystem::path keep = tmp ? std::filesystem::path(tmp) / "render" : dir;
     std::filesystem::create_directories(keep);
     if (keep != dir)
-        std::filesystem::copy_file(png, keep / "Level1.png", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(png, keep / "Level1.png",
+                                   std::filesystem::copy_options::overwrite_existing);
     const size_t at = log.find("[Desktop] ");
     Scenario::WriteText(keep / "Level1.renderer.txt",
-                        at == std::string::npos ? "unknown\n" : log.substr(at + 10, log.find('\n', at) - at - 10) + "\n");
+                        at == std::string::npos ? "unknown\n"
+                                                : log.substr(at + 10, log.find('\n', at) - at - 10) + "\n");
     RecordProperty("renderer", Scenario::ReadText(keep / "Level1.renderer.txt"));
 
-    const Rgba8 boss = image.At(static_cast<int>(expected.BossPoint.x), static_cast<int>(expected.BossPoint.y));
+    const Rgba8 boss =
+        image.At(static_cast<int>(expected.BossPoint.x), static_cast<int>(expected.BossPoint.y));
     const Engine::Color& c = expected.BossColor;
     EXPECT_GT(Saturation(boss), 0.3f) << "the boss's pixel is coloured, not floor or sky grey";
     float hueGap = std::fabs(Hue(boss.r, boss.g, boss.b) - Hue(c.r, c.g, c.b));
     EXPECT_LT(std::min(hueGap, 360 - hueGap), 20.0f)
-        << "at (" << expected.BossPoint.x << ", " << expected.BossPoint.y << ") the pixel is " << int(boss.r) << ","
-        << int(boss.g) << "," << int(boss.b);
+        << "at (" << expected.BossPoint.x << ", " << expected.BossPoint.y << ") the pixel is " << int(boss.r)
+        << "," << int(boss.g) << "," << int(boss.b);
 
     // Most of the line's points show the line: the white inner line brighter than the floor
     // beside it, the orange outer line redder.
@@ -196,8 +202,10 @@ TEST(RenderScene, ALevelDrawsTheBossInItsColourAndTheRingLinesWithoutGLErrors) {
         Rgba8 off = image.At(static_cast<int>(s.x), static_cast<int>(s.y) - 8);
         outerSeen += Around(image, s, Redness) > Redness(off) + 30;
     }
-    EXPECT_GT(innerSeen, static_cast<int>(expected.InnerRing.size() * 8 / 10)) << "of " << expected.InnerRing.size();
-    EXPECT_GT(outerSeen, static_cast<int>(expected.OuterRing.size() * 8 / 10)) << "of " << expected.OuterRing.size();
+    EXPECT_GT(innerSeen, static_cast<int>(expected.InnerRing.size() * 8 / 10))
+        << "of " << expected.InnerRing.size();
+    EXPECT_GT(outerSeen, static_cast<int>(expected.OuterRing.size() * 8 / 10))
+        << "of " << expected.OuterRing.size();
 
     // The shaders stay within GLSL ES 3.00, the browser build's language.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -51,7 +51,9 @@ TEST_F(FontTest, AlignmentMovesEachLineAboutTheOrigin) {
 
 TEST_F(FontTest, BrokenUtf8AndUnknownCharactersDoNotStopTheText) {
     TextLayout layout;
-    font->Layout("a\xff\xc3" "b \xe2\x82\xac", 20, TextAlignment::Left, layout);
+    font->Layout("a\xff\xc3"
+                 "b \xe2\x82\xac",
+                 20, TextAlignment::Left, layout);
     EXPECT_GE(layout.Quads.size(), 3u);
     EXPECT_GT(layout.Width, 0);
     font->Layout("", 20, TextAlignment::Left, layout);

@@ -43,7 +43,11 @@ TEST(Png, FailuresComeBackAsMessages) {
     EXPECT_NE(error.find("/nonexistent/folder/x.png"), std::string::npos) << error;
 
     const auto notPng = TempFile("not.png");
-    { std::FILE* f = std::fopen(notPng.c_str(), "w"); std::fputs("hello", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(notPng.c_str(), "w");
+        std::fputs("hello", f);
+        std::fclose(f);
+    }
     Image out;
     EXPECT_FALSE(ReadPng(notPng, out, error));
     EXPECT_NE(error.find("not a PNG"), std::string::npos) << error;

@@ -53,7 +53,8 @@ TEST_F(MaterialTest, RenderersListingOneMaterialShareItsColoursAsTheyChange) {
     ASSERT_TRUE(world.LoadScene("Boss"));
     Steps(1);
     ASSERT_NE(RendererOf("Boss/Body"), nullptr);
-    EXPECT_EQ(RendererOf("Boss/Body")->SharedMaterial()->GetColor(Material::FlashProperty), Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(RendererOf("Boss/Body")->SharedMaterial()->GetColor(Material::FlashProperty),
+              Color(1, 1, 1, 0.5f));
 }
 
 TEST_F(MaterialTest, PropertiesTheDataLeavesOutReadAsTheShaderDefaultsUntilSet) {

@@ -32,13 +32,16 @@ const PrimitiveCase Primitives[] = {
     {{PrimitiveType::Ring, 32, 0.8f}, {0, 0, 0}, {0.5f, 0, 0.5f}, true},
     // A quarter sector about +Z: from -45 to +45 degrees, out to radius 0.5.
     {{PrimitiveType::Wedge, 32, 0.0f, 90.0f}, {0, 0, 0.25f}, {0.5f * std::sqrt(0.5f), 0, 0.25f}, true},
-    {{PrimitiveType::Wedge, 32, 0.5f, 60.0f}, {0, 0, (0.5f * std::cos(glm::radians(30.0f)) * 0.5f + 0.5f) / 2},
-     {0.25f, 0, (0.5f - 0.25f * std::cos(glm::radians(30.0f))) / 2}, true},
+    {{PrimitiveType::Wedge, 32, 0.5f, 60.0f},
+     {0, 0, (0.5f * std::cos(glm::radians(30.0f)) * 0.5f + 0.5f) / 2},
+     {0.25f, 0, (0.5f - 0.25f * std::cos(glm::radians(30.0f))) / 2},
+     true},
 };
 
 TEST(PrimitiveMeshes, HaveTheBoundsOfTheirUnitShapeAndFaceOutwards) {
     for (const PrimitiveCase& c : Primitives) {
-        SCOPED_TRACE(std::string(BuildPrimitive(c.Shape)->Name) + " inner " + std::to_string(c.Shape.InnerRadius));
+        SCOPED_TRACE(std::string(BuildPrimitive(c.Shape)->Name) + " inner " +
+                     std::to_string(c.Shape.InnerRadius));
         auto mesh = BuildPrimitive(c.Shape);
         ASSERT_FALSE(mesh->Triangles.empty());
         EXPECT_TRUE(Near(mesh->GetBounds().center, c.Center, 1e-5f));

@@ -107,7 +107,8 @@ TEST_F(RenderSystemTest, LinesBecomeStripsAcrossTheViewWithTheirWidthAndColours)
         // Each quad's first corner and its partner across the strip.
         const Vector3 a = frame.WorldSprites[i].Position, across = frame.WorldSprites[i + 5].Position;
         EXPECT_NEAR(Math::Distance(a, across), 0.2f, 1e-4f);
-        EXPECT_NEAR(Math::Dot(Math::Normalize(across - a), Math::Normalize((a + across) * 0.5f - eye)), 0, 1e-4f)
+        EXPECT_NEAR(Math::Dot(Math::Normalize(across - a), Math::Normalize((a + across) * 0.5f - eye)), 0,
+                    1e-4f)
             << "the strip's width lies across the view";
         EXPECT_NEAR((a + across).z * 0.5f, 2, 1e-4f) << "local points follow the object";
     }
