@@ -511,13 +511,17 @@ void World::CompleteSceneLoad(const std::string& name) {
     Activate(roots);
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
+GameObject* World::FindFirst(const std::function<bool(const GameObject&)>& match) const {
     std::vector<Transform*> all;
     FindObjectsOfType(all);
     for (Transform* t : all)
-        if (t->GetGameObject().Tag() == tag)
+        if (match(t->GetGameObject()))
             return &t->GetGameObject();
     return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    return FindFirst([tag](const GameObject& go) { return go.Tag() == tag; });
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {
@@ -532,12 +536,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
                             return &t->GetGameObject();
         return nullptr;
     }
-    std::vector<Transform*> all;
-    FindObjectsOfType(all);
-    for (Transform* t : all)
-        if (t->GetGameObject().Name() == nameOrPath)
-            return &t->GetGameObject();
-    return nullptr;
+    return FindFirst([nameOrPath](const GameObject& go) { return go.Name() == nameOrPath; });
 }
 
 

@@ -168,6 +168,8 @@ private:
     template <class F> void ForEachBehaviour(F&& f);
     template <class F> void Guard(Behaviour& b, std::string_view callback, F&& f);
 
+    // The first active object, in search order, that matches.
+    GameObject* FindFirst(const std::function<bool(const GameObject&)>& match) const;
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
 
     Clock clock;
