@@ -611,6 +611,13 @@ template <class F> void World::ForEachBehaviour(F&& f) {
     }
 }
 
+template <class F> void World::ForEachSystem(F&& f) {
+    // No copy of the list: a frame must not allocate. Walking by index keeps a system that leaves
+    // during its own turn from invalidating the walk.
+    for (size_t i = 0; i < systems.size(); ++i)
+        f(*systems[i]);
+}
+
 void World::Step(float deltaTime) {
     // Written so that a delta that is not a number counts as zero instead of poisoning the clock.
     float dt = deltaTime > 0 ? std::min(deltaTime, clock.MaximumDeltaTime) : 0.0f;
@@ -635,8 +642,7 @@ void World::Step(float deltaTime) {
         clock.FixedTime = nextFixedTime;
         clock.InFixedStep = true;
         ForEachBehaviour([this](Behaviour& b) { Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
-        for (WorldSystem* s : std::vector<WorldSystem*>(systems))
-            s->FixedStep(*this, clock.FixedDeltaTime);
+        ForEachSystem([this](WorldSystem& s) { s.FixedStep(*this, clock.FixedDeltaTime); });
         clock.InFixedStep = false;
         nextFixedTime += clock.FixedDeltaTime;
     }
@@ -646,13 +652,11 @@ void World::Step(float deltaTime) {
     routines.ResumeFramePass();
     routines.RunDueCalls();
 
-    for (WorldSystem* s : std::vector<WorldSystem*>(systems))
-        s->Animate(*this, dt);
+    ForEachSystem([this, dt](WorldSystem& s) { s.Animate(*this, dt); });
 
     ForEachBehaviour([this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
 
-    for (WorldSystem* s : std::vector<WorldSystem*>(systems))
-        s->Render(*this);
+    ForEachSystem([this](WorldSystem& s) { s.Render(*this); });
 
     routines.ResumeEndOfFramePass();
 

@@ -166,6 +166,7 @@ private:
     void MergeNewBehaviours();
     void RunStarts();
     template <class F> void ForEachBehaviour(F&& f);
+    template <class F> void ForEachSystem(F&& f);
     template <class F> void Guard(Behaviour& b, std::string_view callback, F&& f);
 
     // The first active object, in search order, that matches.
