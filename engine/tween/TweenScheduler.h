@@ -6,11 +6,11 @@
 // Timing: a tween counts game time from the moment it is made (the frame's time, or the fixed
 // step's inside a fixed update). The scheduler advances every tween once per frame in the world's
 // animation turn (after delayed calls, before LateUpdate), in the order the tweens were made, so
-// the tween made last wins where two write the same value. A tween made before the turn of its
-// frame is visited at its start (nothing written during a delay); it takes its start value from
-// its target when its delay has passed, and at the frame whose time reaches delay + loops x
-// duration it writes its final value, ends, and runs OnComplete. Game time is the clock that
-// routines wait on, so a tween and a wait of the same length end in the same frame.
+// the tween made last wins where two write the same value. A tween made earlier in the frame is
+// visited in that frame's turn at its very start. Nothing is written during its delay; when the
+// delay has passed it takes its start value from its target, and in the frame whose time reaches
+// delay + loops x duration it writes its final value, ends and runs OnComplete. Game time is the
+// clock that routines wait on, so a tween and a wait of the same length end in the same frame.
 //
 // A tween whose target or owner was destroyed ends quietly on its next visit: nothing is written
 // and no callback runs. Once the pool and its lists have grown, frames allocate nothing.

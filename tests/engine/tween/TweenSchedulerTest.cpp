@@ -272,8 +272,8 @@ TEST_F(TweenTest, ATweenWhoseTargetOrOwnerIsDestroyedEndsQuietly) {
 }
 
 TEST_F(TweenTest, AFlashOnASharedMaterialShowsOnEveryRendererAndStopsBackAtItsStart) {
-    Material flashing(std::string(Material::LitShader));
-    Material untouched(std::string(Material::LitShader));
+    Material flashing{std::string(Material::LitShader)};
+    Material untouched{std::string(Material::LitShader)};
     std::vector<MeshRenderer*> renderers;
     for (const char* name : {"Arm", "Leg"}) {
         MeshRenderer& r = world.CreateGameObject(name).AddComponent<MeshRenderer>();
@@ -316,7 +316,7 @@ TEST_F(TweenTest, AFlashOnASharedMaterialShowsOnEveryRendererAndStopsBackAtItsSt
 }
 
 TEST_F(TweenTest, AMaterialTweenWithAnOwnerEndsWithIt) {
-    Material shared(std::string(Material::LitShader));
+    Material shared{std::string(Material::LitShader)};
     tweens.ColorTo(shared, Material::ColorProperty, Color::Black(), 1).SetEase(Ease::Linear).SetOwner(gauge);
     RunUntil(0.5);
     world.DestroyImmediate(gauge.GetGameObject());
