@@ -14,6 +14,7 @@
 #include "engine/services/RemoteConfig.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/tween/TweenScheduler.h"
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
 
@@ -55,6 +56,7 @@ Application::Application(Options options) : options(std::move(options)) {}
 Application::~Application() {
     if (trace)
         trace->Stop();
+    tweens.reset();
     physics.reset();
     world.reset();
     audio.reset();
@@ -110,6 +112,8 @@ bool Application::Initialize() {
     // Headless runs never touch a sound device; without one the desktop plays silently.
     audio = options.Headless ? Engine::AudioSystem::CreateHeadless() : Engine::AudioSystem::CreateWithDevice();
     world->AddSystem(audio.get());
+    // Joins the world's systems itself: tweens advance in the animation turn.
+    tweens = std::make_unique<Engine::TweenScheduler>(*world);
     if (input)
         world->SetInputSource(input.get());
 

@@ -15,6 +15,7 @@ class AudioSystem;
 class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
+class TweenScheduler;
 } // namespace Engine
 
 namespace Tovarin::Quellbrand::App {
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<Engine::World> world;
     // Goes before the world it steps.
     std::unique_ptr<Engine::PhysicsWorld> physics;
+    // Goes before the world too: its tweens write into the world's objects.
+    std::unique_ptr<Engine::TweenScheduler> tweens;
     std::unique_ptr<SignalTrace> trace;
     int exitCode = 0;
 };

@@ -24,7 +24,7 @@ namespace {
 
 // World texts are rasterised once at this size and scaled, since their size on screen changes
 // with the distance.
-constexpr float WorldTextBakePixels = 64.0f;
+constexpr float WorldTextBakePixels = TextMesh::LayoutPixels;
 
 // Shown in place of a missing material, so that a data mistake is visible rather than invisible.
 const Material& MissingMaterial() {
@@ -281,7 +281,9 @@ void RenderSystem::AddWorldTexts(RenderFrame& out, Font& font) {
         const float top = layout.Height * 0.5f, baseline = top - layout.Ascent;
         const Matrix4x4 m = text->GetTransform().LocalToWorldMatrix();
         const Color tint = text->TextColor;
-        auto at = [&](float x, float y) { return Vector3(m * Vector4(x * k, (y + baseline) * k, 0, 1)); };
+        // The text faces along the object's forward axis, so the reader's right is the object's
+        // left: the layout's x runs along -X.
+        auto at = [&](float x, float y) { return Vector3(m * Vector4(-x * k, (y + baseline) * k, 0, 1)); };
         for (const GlyphQuad& q : layout.Quads)
             AddQuad(out.WorldSprites, {at(q.Min.x, q.Min.y), q.UVMin, tint},
                     {at(q.Min.x, q.Max.y), {q.UVMin.x, q.UVMax.y}, tint},
