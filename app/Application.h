@@ -17,6 +17,10 @@ class RenderSystem;
 class RenderBackend;
 } // namespace Engine
 
+namespace Tovarin::Core::SettingSystem {
+class RemoteSettingsLoader;
+} // namespace Tovarin::Core::SettingSystem
+
 namespace Tovarin::Quellbrand::App {
 
 class ScriptedInput;
@@ -71,6 +75,8 @@ private:
     // Goes before the world it steps.
     std::unique_ptr<Engine::PhysicsWorld> physics;
     std::unique_ptr<SignalTrace> trace;
+    // The settings manager's override source while this application runs.
+    std::unique_ptr<Core::SettingSystem::RemoteSettingsLoader> remoteSettings;
     int exitCode = 0;
 };
 

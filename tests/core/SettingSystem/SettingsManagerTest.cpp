@@ -188,6 +188,23 @@ TEST_F(SettingsManagerTest, TheLoaderIsNotAskedWhenTheAuthoredTypeDiffers) {
     EXPECT_FLOAT_EQ(Authored(0, 0).FloatValue, 0.8f);
 }
 
+// The loader holds the key, but with a value of another type than the authored one ("loud" for a
+// volume): it is ignored and the authored value stays, for this read and every later one.
+TEST_F(SettingsManagerTest, ALoaderValueOfAnotherTypeLeavesTheAuthoredValue) {
+    TableLoader loader;
+    loader.Values = {{"Audio.Volume", std::string("loud")}, {"Game.Lives", 2.5f}, {"Audio.Muted", 1}};
+    SettingsManager::SetSettingsLoader(&loader);
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0.1f), 0.8f) << read;
+        EXPECT_EQ(SettingsManager::GetInt("Game.Lives", -1), 3) << read;
+        EXPECT_TRUE(SettingsManager::GetBool("Audio.Muted", false)) << read;
+    }
+    SettingsManager::SetSettingsLoader(nullptr);
+    EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0.1f), 0.8f);
+    EXPECT_FLOAT_EQ(Authored(0, 0).FloatValue, 0.8f);
+    EXPECT_EQ(Authored(1, 0).IntValue, 3);
+}
+
 TEST_F(SettingsManagerTest, SettingNewSettingsRebuildsTheTable) {
     GameSettings other;
     other.ParameterGroups = {Group("Video", {Parameter("Fps", Int(30))})};
