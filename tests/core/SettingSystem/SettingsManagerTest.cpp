@@ -110,14 +110,16 @@ protected:
 TEST_F(SettingsManagerTest, KeysJoinGroupAndParameterWithoutDisallowedCharacters) {
     settings.ParameterGroups.push_back(Group("", {Parameter("Nameless", Int(1))}));
     settings.ParameterGroups.push_back(Group("Extra", {Parameter("", Int(1)), Parameter("9Lives", Int(9))}));
+    settings.ParameterGroups.push_back(Group("Audio", {Parameter("Lautstärke", Float(0.4f))}));
     LogCapture log;
     SettingsManager::SetSettings(&settings);
     EXPECT_TRUE(log.Entries().empty()) << "the table is built without logging: " << log.Entries()[0].Message;
 
-    for (const char* key :
-         {"Audio.Volume", "Audio.MusicVolume", "Audio.Muted", "Game.Lives", "Game.Title", "Extra.9Lives"})
+    for (const char* key : {"Audio.Volume", "Audio.MusicVolume", "Audio.Muted", "Game.Lives", "Game.Title",
+                            "Extra.9Lives", "Audio.Lautstärke"})
         EXPECT_TRUE(SettingsManager::HasKey(key)) << key;
-    for (const char* key : {"Audio.Music Volume", ".Nameless", "Extra.", "audio.volume", "Volume"})
+    for (const char* key :
+         {"Audio.Music Volume", ".Nameless", "Extra.", "audio.volume", "Volume", "Audio.Lautstrke"})
         EXPECT_FALSE(SettingsManager::HasKey(key)) << key;
     EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.MusicVolume", 0), 0.5f);
 }
