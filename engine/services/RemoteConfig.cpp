@@ -54,6 +54,18 @@ const char* JsonKindName(const json& v) {
 // Keys come from the file and are quoted cut short, as every value from it is.
 std::string Quoted(std::string_view key) { return "[" + Log::Excerpt(key) + "]"; }
 
+// The parser's account of bad text ends with the text it read last, which can be the whole of a
+// huge value: that part is cut short, the account before it kept.
+std::string ShortReason(std::string_view reason) {
+    constexpr std::string_view lastRead = "last read: ";
+    const size_t at = reason.find(lastRead);
+    if (at == std::string_view::npos)
+        return Log::Excerpt(reason, 4 * Log::ExcerptBytes);
+    const size_t quoted = at + lastRead.size();
+    return Log::Excerpt(reason.substr(0, quoted), 4 * Log::ExcerptBytes) +
+           Log::Excerpt(reason.substr(quoted));
+}
+
 void WarnIgnored(const std::string& key, const std::string& what) {
     Log::Warning("[RemoteConfig] The key " + Quoted(key) + " in " + Where() + " holds " + what +
                  "; it is ignored");
@@ -116,7 +128,7 @@ void Load(ConfigState& state) {
         std::string reason = e.what();
         if (size_t tag = reason.find("] "); tag != std::string::npos)
             reason.erase(0, tag + 2);
-        Log::Warning("[RemoteConfig] The file " + Where() + " is not valid JSON (" + Log::Excerpt(reason) +
+        Log::Warning("[RemoteConfig] The file " + Where() + " is not valid JSON (" + ShortReason(reason) +
                      "); no remote value is used");
         return;
     }

@@ -177,6 +177,10 @@ TEST_F(RemoteConfigTest, HugeTextInTheFileIsQuotedCutShort) {
         EXPECT_LT(message.size(), 1000u) << message.substr(0, 200);
         EXPECT_NE(message.find(file.string()), std::string::npos) << message.substr(0, 200);
         EXPECT_NE(message.find("bytes)"), std::string::npos) << message.substr(0, 200);
+        if (&text == &texts[0]) {
+            EXPECT_NE(message.find("missing closing quote"), std::string::npos)
+                << "what is wrong stays whole";
+        }
     }
     WriteText(file, R"({")" + huge + R"(": "loud"})");
     RemoteConfig::SetSourceFile(file);
