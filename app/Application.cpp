@@ -3,6 +3,8 @@
 #include "app/AutoReady.h"
 #include "app/ScriptedInput.h"
 #include "app/SignalTrace.h"
+#include "core/SettingSystem/RemoteSettingsLoader.h"
+#include "core/SettingSystem/SettingsManager.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
@@ -56,6 +58,8 @@ Application::Application(Options options) : options(std::move(options)) {}
 Application::~Application() {
     if (trace)
         trace->Stop();
+    if (Core::SettingSystem::SettingsManager::SettingsLoader() == remoteSettings.get())
+        Core::SettingSystem::SettingsManager::SetSettingsLoader(nullptr);
     tweens.reset();
     physics.reset();
     world.reset();
@@ -94,6 +98,9 @@ bool Application::Initialize() {
     Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
     Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
     Engine::RemoteConfig::SetSourceFile(dataDir / "remote_settings.json");
+    // Settings reads see the remote values from the first one on.
+    remoteSettings = std::make_unique<Core::SettingSystem::RemoteSettingsLoader>();
+    Core::SettingSystem::SettingsManager::SetSettingsLoader(remoteSettings.get());
 
     // Headless runs see the screen they would have had in the window: layout and camera aspect
     // come out the same either way.

@@ -18,6 +18,10 @@ class RenderBackend;
 class TweenScheduler;
 } // namespace Engine
 
+namespace Tovarin::Core::SettingSystem {
+class RemoteSettingsLoader;
+} // namespace Tovarin::Core::SettingSystem
+
 namespace Tovarin::Quellbrand::App {
 
 class ScriptedInput;
@@ -74,6 +78,8 @@ private:
     // Goes before the world too: its tweens write into the world's objects.
     std::unique_ptr<Engine::TweenScheduler> tweens;
     std::unique_ptr<SignalTrace> trace;
+    // The settings manager's override source while this application runs.
+    std::unique_ptr<Core::SettingSystem::RemoteSettingsLoader> remoteSettings;
     int exitCode = 0;
 };
 

@@ -33,7 +33,8 @@ template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
 }
 
 void ParticleSystem::Awake() {
-    random.InitState(UseAutoRandomSeed ? Random::Generator().NextUInt() : static_cast<uint32_t>(RandomSeed));
+    random.InitState(UseAutoRandomSeed ? Random::EffectsGenerator().NextUInt()
+                                       : static_cast<uint32_t>(RandomSeed));
     particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
 }
 

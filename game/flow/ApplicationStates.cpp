@@ -66,6 +66,8 @@ void LevelState::OnLevelSceneFinish() { Invoke([this] { LoadNext(); }, DelayBefo
 void LevelState::LoadNext() { GoToState<LevelFinishState>(); }
 
 void LevelFinishState::OnEnter() {
+    ++visit;
+    adRequested = false;
     SignalBus::LevelFinish.Raise();
     if (SignalBus::LevelSucceed.Value())
         SignalBus::BossLevelIndex.SetValue(SignalBus::BossLevelIndex.Value() + 1);
@@ -76,17 +78,28 @@ void LevelFinishState::OnEnter() {
 
 void LevelFinishState::OnExit() {
     SignalBus::PlayerReadyRequest.RemoveListener(Core::Listener<>::Bind<&LevelFinishState::OnPlayerReady>(this));
+    // A continuation still out (the advert shows while something else moved the machine on)
+    // must find the visit over.
+    ++visit;
 }
 
 void LevelFinishState::OnPlayerReady() {
+    if (adRequested)
+        return;
+    adRequested = true;
     Engine::Handle<LevelFinishState> self(this);
-    SignalBus::FinishInterAdsRequest.Raise([self] {
+    const unsigned thisVisit = visit;
+    SignalBus::FinishInterAdsRequest.Raise([self, thisVisit] {
         if (LevelFinishState* state = self.Get())
-            state->Continue();
+            state->Continue(thisVisit);
     });
 }
 
-void LevelFinishState::Continue() {
+void LevelFinishState::Continue(unsigned forVisit) {
+    if (!IsActive() || forVisit != visit)
+        return;
+    // The visit ends here, whatever the transition does.
+    ++visit;
     if (!SignalBus::LevelSucceed.Value()) {
         GoToState<LobbyState>();
         return;

@@ -70,7 +70,10 @@ private:
 };
 
 // Reports the result, updates the levels-won-in-a-row index, and on the player's ready request
-// asks for an advert; then the next level (won) or the lobby (lost).
+// asks for an advert; then the next level (won) or the lobby (lost). Only the first ready request
+// of a visit asks: later ones (a second tap while the advert shows) are ignored, and the advert's
+// continuation goes on only if it belongs to the visit still under way, so one finish never
+// advances twice nor moves a state that was already left.
 class LevelFinishState : public Core::AppStateController {
 public:
     void OnPlayerReady();
@@ -81,7 +84,11 @@ protected:
     void OnExit() override;
 
 private:
-    void Continue();
+    void Continue(unsigned forVisit);
+
+    // Counts the entries, so a continuation can tell whether its visit is the current one.
+    unsigned visit = 0;
+    bool adRequested = false;
 };
 
 } // namespace Tovarin::Quellbrand::States
