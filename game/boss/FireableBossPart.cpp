@@ -45,12 +45,9 @@ void FireableBossPart::Detach(float delay) {
 }
 
 Engine::Routine FireableBossPart::Detaching(float delay) {
-    // A wait of no time would resume in the pass of this very frame when the request comes
-    // before it; the part must stay listed (and pass bullets through) until a later frame.
-    if (delay > 0)
-        co_await Engine::WaitForSeconds{delay};
-    else
-        co_await Engine::WaitForNextFrame{};
+    // Even a delay of 0 resumes on a later frame: until then the part stays listed and counted,
+    // and bullets pass through it.
+    co_await Engine::WaitForSeconds{delay};
     OnDetach.Raise(this);
     CurrentHealth.SetValue(0);
     if (Quellbrand::PhysicsResolver* resolver = PhysicsResolver.Get())

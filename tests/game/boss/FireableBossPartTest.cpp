@@ -255,3 +255,27 @@ TEST_F(FireableBossPartTest, TheCentreIsTheMiddleOfTheMeshBoundsInWorldSpace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FireableBossPartTest, APartShotDownByABulletStaysListedUntilTheNextFrame) {
+    EnablePhysics();
+    Begin();
+    FireableBossPart& part = AddPart("Plate", Vector3(0, 0, 2), 10, 0.6f);
+    AddPart("Other", Vector3(0, 5, 0));
+    FinishAndStart();
+    const BulletSettings& straight =
+        AddBulletKind("Straight", R"("Damage": 10, "PhysicsData": {"StartSpeed": 10, "Gravity": 0})");
+    world.Instantiate(straight.Prefab, Vector3(0), Engine::Quaternion(1, 0, 0, 0), spawnParent)
+        ->Launch(&straight.Data);
+    for (int i = 0; i < 100 && part.IsAttached(); ++i)
+        FixedFrames(1);
+    ASSERT_FALSE(part.IsAttached());
+    EXPECT_TRUE(detached.empty()) << "a zero delay still waits for a later frame";
+    EXPECT_EQ(handler->Parts.size(), 2u);
+    FixedFrames(1);
+    EXPECT_EQ(detached.size(), 1u);
+    EXPECT_EQ(handler->Parts.size(), 1u);
+}
+
+} // namespace
