@@ -25,6 +25,7 @@ public:
     bool HitBy(VoidZone& zone);
 
     // Joins the list when enabled and active; leaves it when disabled, deactivated or destroyed.
+    // A trigger that overrides these calls them too.
     void OnEnable() override;
     void OnDisable() override;
 
