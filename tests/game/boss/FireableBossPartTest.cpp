@@ -254,10 +254,6 @@ TEST_F(FireableBossPartTest, TheCentreIsTheMiddleOfTheMeshBoundsInWorldSpace) {
     EXPECT_NEAR(Engine::Math::Distance(part.CenterPosition(), Vector3(1, 3, 3)), 0.0f, 1e-5f);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(FireableBossPartTest, APartShotDownByABulletStaysListedUntilTheNextFrame) {
     EnablePhysics();
     Begin();
