@@ -1,5 +1,7 @@
 #include "app/ScriptedInput.h"
 
+#include "engine/storage/JsonParse.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,8 +20,12 @@ bool ScriptedInput::Parse(std::string_view text, const std::string& source, std:
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         std::string where = source + ":" + std::to_string(lineNumber);
-        json j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        json j;
+        if (std::string problem; !Engine::ParseJson(line, j, problem)) {
+            error = where + ": not valid JSON: " + problem;
+            return false;
+        }
+        if (!j.is_object()) {
             error = where + ": not a JSON object";
             return false;
         }

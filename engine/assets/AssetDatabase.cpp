@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Reflection.h"
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <fstream>
 #include <sstream>
@@ -74,8 +75,13 @@ const ObjectTreeAsset* AssetDatabase::FindTemplate(std::string_view name) {
 
 std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view text, const std::string& file,
                                                             std::string_view name) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    std::string problem;
+    if (!ParseJson(text, root, problem)) {
+        Log::Error(file + ": not valid JSON: " + problem);
+        return nullptr;
+    }
+    if (!root.is_object()) {
         Log::Error(file + ": not a valid settings asset (expected a JSON object with \"type\" and \"fields\")");
         return nullptr;
     }

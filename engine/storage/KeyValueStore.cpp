@@ -1,6 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <nlohmann/json.hpp>
 
@@ -271,6 +272,8 @@ void KeyValueStore::Load() {
         problem = "is not a regular file";
     else if (!ReadWhole(file, text, readError))
         problem = "cannot be read (" + readError + ")";
+    else if (!CheckJsonDepth(text, MaxJsonDepth, readError))
+        problem = "is not valid JSON (" + readError + ")";
     else if (!Json::sax_parse(text, &reader) && !reader.SyntaxError.empty())
         problem = "is not valid JSON (" + reader.SyntaxError + ")";
     else if (reader.IsNotObject)

@@ -124,8 +124,7 @@ void World::OnComponentAttached(GameObject& go, Component& component) {
     // A dying object takes the component but wakes it no more: it would get no OnDestroy.
     if (building || go.destroying || !go.ActiveInHierarchy())
         return;
-    b->awakened = true;
-    Guard(*b, "Awake", [b] { b->Awake(); });
+    Wake(*b);
     if (b->enabled && !b->enableCalled && !b->destroying && !b->IsDestroyed() && go.ActiveInHierarchy()) {
         b->enableCalled = true;
         Guard(*b, "OnEnable", [b] { b->OnEnable(); });
@@ -165,8 +164,7 @@ void World::Activate(const std::vector<GameObject*>& roots) {
             Behaviour* b = h.Get();
             if (!b || b->awakened || b->destroying)
                 continue;
-            b->awakened = true;
-            Guard(*b, "Awake", [b] { b->Awake(); });
+            Wake(*b);
         }
     }
     for (GameObject* go : batch) {
@@ -180,6 +178,19 @@ void World::Activate(const std::vector<GameObject*>& roots) {
             Guard(*b, "OnEnable", [b] { b->OnEnable(); });
         }
     }
+}
+
+void World::Wake(Behaviour& b) {
+    b.awakened = true;
+    try {
+        b.Awake();
+        return;
+    } catch (...) {
+        ReportFailure(&b, "Awake", std::current_exception(), "; the component is removed");
+    }
+    // Half made, the component would fail again in every later call, or worse, work on state its
+    // Awake never finished. OnDestroy still runs, to undo what Awake did before it failed.
+    DestroyComponentNow(b);
 }
 
 void World::RunDeactivation(const std::vector<GameObject*>& batch) {
@@ -548,7 +559,8 @@ template <class F> void World::Guard(Behaviour& b, std::string_view callback, F&
     }
 }
 
-void World::ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure) {
+void World::ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure,
+                          std::string_view consequence) {
     std::string where = "(destroyed object)";
     std::string type = "?";
     if (component && !component->IsDestroyed()) {
@@ -557,7 +569,8 @@ void World::ReportFailure(const Component* component, std::string_view callback,
     } else if (component) {
         type = component->TypeName();
     }
-    Log::Error("Exception in " + type + "." + std::string(callback) + " on '" + where + "': " + Describe(failure));
+    Log::Error("Exception in " + type + "." + std::string(callback) + " on '" + where +
+               "': " + Describe(failure) + std::string(consequence));
 }
 
 void World::MergeNewBehaviours() {

@@ -127,8 +127,10 @@ public:
     void SendTrigger(Contact phase, GameObject& receiver, Collider& other);
     void SendCollision(Contact phase, GameObject& receiver, const Collision& collision);
 
-    // Reports a failure raised by a callback: names the object, the component and the message.
-    void ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure);
+    // Reports a failure raised by a callback: names the object, the component and the message,
+    // then what the world did about it.
+    void ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure,
+                       std::string_view consequence = {});
 
 private:
     friend class GameObject;
@@ -139,6 +141,9 @@ private:
     // Creation without callbacks (the scene builder activates the whole batch afterwards).
     GameObject& NewObject(std::string name, Scene* scene, Transform* parent, bool active);
     void OnComponentAttached(GameObject& object, Component& component);
+    // Awake. A behaviour whose Awake throws is reported and destroyed at once: nothing else is
+    // called on it, and handles to it read null.
+    void Wake(Behaviour& b);
     // Awake for every component not yet awake, then OnEnable, for the active objects of the trees.
     void Activate(const std::vector<GameObject*>& roots);
     // The objects of the tree that are active in the hierarchy, in tree order.

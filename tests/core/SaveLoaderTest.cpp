@@ -156,8 +156,13 @@ TEST_F(SaveLoaderTest, LoadingAnotherKeyLeavesTheRecordInUseIntact) {
 }
 
 TEST_F(SaveLoaderTest, AnUnreadableStoredTextFallsBackToTheDefaultsAndIsKeptAside) {
-    for (const char* text : {"not json at all", "[1,2,3]", R"({"Level":"five"})", ""}) {
-        SCOPED_TRACE(text);
+    // Nested past the parser's limit, the text would once crash the game at every start.
+    const std::string deep = R"({"Level":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text :
+         {std::string("not json at all"), std::string("[1,2,3]"), std::string(R"({"Level":"five"})"),
+          std::string(""), deep, std::string(R"({"Level":1e400})"),
+          std::string(R"({"Level":18446744073709551615})"), std::string(R"({"Level":-2147483649})")}) {
+        SCOPED_TRACE(text.substr(0, 40));
         store.DeleteAll();
         store.SetString("GameSave", text);
         LogCapture log;

@@ -158,10 +158,12 @@ TEST_F(KeyValueStoreTest, HalfWrittenTemporaryFileIsIgnoredThenReplaced) {
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideWithAWarning) {
     struct Case {
-        const char* Content;
+        std::string Content;
         const char* Problem;
     };
     const Case cases[] = {
+        {R"({"coins": "10", "level": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "not valid JSON (line 1, column 281: arrays and objects nest deeper than 256 levels)"},
         {"", "not valid JSON"},
         {"this is not json", "not valid JSON"},
         {R"({"coins": "10", "level": )", "not valid JSON"},
@@ -172,7 +174,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideWithAWarning) {
     };
     const fs::path aside = WithSuffix(file, ".corrupt");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Content);
+        SCOPED_TRACE(c.Content.substr(0, 40));
         WriteText(aside, "an older corrupt file");
         WriteText(file, c.Content);
         LogCapture log;
