@@ -75,9 +75,16 @@ bool Application::Initialize() {
 
     fs::path assetsRoot = options.AssetsDir.empty() ? DefaultAssetsRoot() : fs::path(options.AssetsDir);
     assets = std::make_unique<Engine::AssetDatabase>(assetsRoot);
-    if (!assets->HasScene(StartupScene)) {
+    if (!assets->HasSceneFile(StartupScene)) {
         std::fprintf(stderr, "quellbrand: the start-up scene %s is missing (looked in %s)\n",
                      assets->ScenePath(StartupScene).string().c_str(), (assetsRoot / "scenes").string().c_str());
+        exitCode = 2;
+        return false;
+    }
+    // Read now, so that a broken file ends the run here instead of leaving an empty world running.
+    if (!assets->FindScene(StartupScene)) {
+        std::fprintf(stderr, "quellbrand: the start-up scene %s cannot be used (see the error above)\n",
+                     assets->ScenePath(StartupScene).string().c_str());
         exitCode = 2;
         return false;
     }
@@ -151,19 +158,30 @@ void Application::Step(float deltaTime) { world->Step(deltaTime); }
 void Application::Quit() {
     if (!world || world->HasQuit())
         return;
-    world->SendApplicationQuit();
+    // A run the game gave up on saves nothing: what it would save was made from the broken data
+    // (an empty level list puts every saved level index back to 0).
+    if (!world->IsQuitRequested() || world->RequestedExitCode() == 0)
+        world->SendApplicationQuit();
     if (trace)
         trace->Stop();
 }
 
+bool Application::IsRunEnding() const { return QuitRequested() || (world && world->IsQuitRequested()); }
+
+int Application::ExitCode() const {
+    if (exitCode == 0 && world && world->IsQuitRequested())
+        return world->RequestedExitCode();
+    return exitCode;
+}
+
 int Application::RunHeadless() {
     for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
-        if (QuitRequested())
+        if (IsRunEnding())
             break;
         Step();
     }
     Quit();
-    return exitCode;
+    return ExitCode();
 }
 
 } // namespace Tovarin::Quellbrand::App

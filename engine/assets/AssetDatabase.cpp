@@ -48,6 +48,11 @@ bool AssetDatabase::HasScene(std::string_view name) const {
     return IsPlainName(name) && fs::exists(ScenePath(name));
 }
 
+bool AssetDatabase::HasSceneFile(std::string_view name) const {
+    std::error_code code;
+    return IsPlainName(name) && fs::exists(ScenePath(name), code);
+}
+
 const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>>& cache,
                                                std::string_view folder, std::string_view name) {
     if (auto it = cache.find(name); it != cache.end())
@@ -61,6 +66,8 @@ const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique
             asset = ObjectTreeAsset::Parse(text, path.string(), error);
             if (!asset)
                 Log::Error(error);
+        } else if (std::error_code code; fs::exists(path, code)) {
+            Log::Error(path.string() + ": cannot be read");
         }
     }
     // Missing or broken files are remembered too, so the error is logged once.

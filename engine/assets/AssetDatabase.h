@@ -28,6 +28,9 @@ public:
     const SettingsAsset* FindSettings(std::string_view name);
     template <class T> const T* Settings(std::string_view name) { return dynamic_cast<const T*>(FindSettings(name)); }
     bool HasScene(std::string_view name) const;
+    // A file exists for the scene, whether or not it can be read: tells a broken scene from a
+    // missing one.
+    bool HasSceneFile(std::string_view name) const;
 
     // Adds data that does not come from a file (tests, tools). Text is parsed as a file would be.
     bool AddScene(std::string_view name, std::string_view json);

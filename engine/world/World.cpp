@@ -444,8 +444,12 @@ std::vector<Scene*> World::LoadedScenes() const {
 
 bool World::LoadScene(std::string_view name) {
     if (!assets || !assets->FindScene(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no such scene in " +
-                   (assets ? assets->Root().string() + "/scenes" : std::string("the assets")));
+        if (assets && assets->HasSceneFile(name))
+            Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: its file " +
+                       assets->ScenePath(name).string() + " cannot be used (see the error above)");
+        else
+            Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no such scene in " +
+                       (assets ? assets->Root().string() + "/scenes" : std::string("the assets")));
         return false;
     }
     pendingScene = std::string(name);
@@ -683,6 +687,11 @@ void World::SendApplicationPause(bool paused) {
     for (auto& h : all)
         if (Behaviour* b = h.Get(); b && b->awakened && !b->destroying)
             Guard(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+}
+
+void World::RequestQuit(int exitCode) {
+    if (!quitRequest)
+        quitRequest = exitCode;
 }
 
 void World::SendApplicationQuit() {

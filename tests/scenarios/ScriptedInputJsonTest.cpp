@@ -14,9 +14,9 @@ TEST(ScriptedInputJson, ALineThatIsNoJsonSaysWhatIsWrongWithIt) {
         const char* Says;
     } cases[] = {
         {R"({"frame": 1e400, "key": "W"})", "input.jsonl:2: not valid JSON: number overflow parsing '1e400'"},
-        {R"({"frame": NaN, "key": "W"})", "input.jsonl:2: not valid JSON: line 1, column 11: syntax error"},
+        {R"({"frame": NaN, "key": "W"})", "input.jsonl:2: not valid JSON: parse error at column 11: syntax error"},
         {std::string(100000, '['),
-         "input.jsonl:2: not valid JSON: line 1, column 257: arrays and objects nest"},
+         "input.jsonl:2: not valid JSON: parse error at column 257: arrays and objects nest"},
         {"[1, 2]", "input.jsonl:2: not a JSON object"},
     };
     for (const auto& c : cases) {
