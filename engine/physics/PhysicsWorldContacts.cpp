@@ -9,6 +9,14 @@ namespace Engine {
 
 using namespace PhysicsDetail;
 
+namespace {
+
+// How far apart a pair the solver holds apart may drift and still touch, once it touches. Resting
+// bodies hover around a distance of zero, a tipping or rolling one a little above it.
+constexpr float HeldContactSlack = 0.002f;
+
+} // namespace
+
 bool PhysicsWorld::Impl::Qualifies(const ColliderEntry& a, const ColliderEntry& b, PairKind& kind) const {
     const BodyEntry* ba = BodyOf(a);
     const BodyEntry* bb = BodyOf(b);
@@ -33,68 +41,123 @@ void PhysicsWorld::Impl::ForgetNonSolverPoints() {
     }
 }
 
+bool PhysicsWorld::Impl::WasTouching(const PairState& pair) const {
+    const auto it = std::lower_bound(Touching.begin(), Touching.end(), pair,
+                                     [](const TouchingPair& t, const PairState& p) { return t.Pair < p; });
+    return it != Touching.end() && it->Pair.SameAs(pair);
+}
+
+void PhysicsWorld::Impl::AddTouch(ColliderEntry* a, ColliderEntry* b, PairKind kind,
+                                  const ContactPoint& point, bool isHeld, float path) {
+    Touch t;
+    t.Point = point;
+    // The point's normal points out of the second collider, towards the first.
+    if (a->Serial > b->Serial) {
+        std::swap(a, b);
+        t.Point.Normal = -t.Point.Normal;
+    }
+    t.Pair = PairState{a->Serial, b->Serial, kind, a->Tag.Slot, b->Tag.Slot};
+    // A fast mover reports only what it crossed into: what it touched before the step is the
+    // ordinary contacts' to keep or end.
+    if (path < OffPath && WasTouching(t.Pair))
+        return;
+    t.Found = static_cast<uint32_t>(Touches.size());
+    t.IsHeld = isHeld;
+    t.Path = path < OffPath ? path : (a->IsSweeping || b->IsSweeping ? 1.0f : OffPath);
+    Touches.push_back(t);
+}
+
 void PhysicsWorld::Impl::CollectTouches() {
     Touches.clear();
     const int count = Dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = Dispatcher.getManifoldByIndexInternal(i);
+        const bool held = Dispatcher.needsResponse(m->getBody0(), m->getBody1());
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            if (p.getDistance() > 0)
+            const float distance = p.getDistance();
+            if (distance > (held ? HeldContactSlack : 0.0f))
                 continue;
             ColliderEntry* a = EntryOf(m->getBody0(), p.m_index0);
             ColliderEntry* b = EntryOf(m->getBody1(), p.m_index1);
             PairKind kind;
             if (!a || !b || a == b || !Qualifies(*a, *b, kind))
                 continue;
+            // The slack keeps a touch going; only an overlap starts one.
+            if (distance > 0 && !WasTouching(a->Serial < b->Serial ? PairState{a->Serial, b->Serial, kind}
+                                                                   : PairState{b->Serial, a->Serial, kind}))
+                continue;
+            ContactPoint point;
+            point.Point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
             // Bullet's normal points from the second object to the first.
-            Vector3 normal = FromBt(p.m_normalWorldOnB);
-            if (a->Serial > b->Serial) {
-                std::swap(a, b);
-                normal = -normal;
-            }
-            Touch t;
-            t.Pair = PairState{a->Serial, b->Serial, kind, a->Tag.Slot, b->Tag.Slot};
-            t.Point.Point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
-            t.Point.Normal = normal;
-            t.Point.Separation = p.getDistance();
-            Touches.push_back(t);
+            point.Normal = FromBt(p.m_normalWorldOnB);
+            point.Separation = distance;
+            AddTouch(a, b, kind, point, held, OffPath);
         }
     }
-    std::stable_sort(Touches.begin(), Touches.end(),
-                     [](const Touch& x, const Touch& y) { return x.Pair < y.Pair; });
+    SweepFastMovers();
+    for (const int slot : Sweepers)
+        Colliders[static_cast<size_t>(slot)]->IsSweeping = false;
+    Sweepers.clear();
+    std::sort(Touches.begin(), Touches.end(), [](const Touch& x, const Touch& y) {
+        if (!x.Pair.SameAs(y.Pair))
+            return x.Pair < y.Pair;
+        return x.Found < y.Found;
+    });
+}
+
+void PhysicsWorld::Impl::EndOrExtend(const TouchingPair& old) {
+    // A pair the solver holds apart can lose its contact points for a step while it rests (the
+    // body sinks a little and is pushed back): it gets one step of grace, with its last points,
+    // before it ends.
+    PairKind kind;
+    const ColliderEntry* lo = Colliders[static_cast<size_t>(old.Pair.SlotLo)].get();
+    const ColliderEntry* hi = Colliders[static_cast<size_t>(old.Pair.SlotHi)].get();
+    if (old.IsHeld && !old.IsMissing && lo && hi && Qualifies(*lo, *hi, kind) && kind == old.Pair.Kind) {
+        const size_t begin = Points.size();
+        Points.insert(Points.end(), LastPoints.begin() + static_cast<std::ptrdiff_t>(old.PointsBegin),
+                      LastPoints.begin() + static_cast<std::ptrdiff_t>(old.PointsEnd));
+        Events.push_back(ContactEvent{World::Contact::Stay, old.Pair, Handle<Collider>(lo->Owner),
+                                      Handle<Collider>(hi->Owner), begin, Points.size(), OffPath});
+        Current.push_back(TouchingPair{old.Pair, true, true, begin, Points.size()});
+        return;
+    }
+    Events.push_back(ContactEvent{World::Contact::Exit, old.Pair, Handle<Collider>(lo ? lo->Owner : nullptr),
+                                  Handle<Collider>(hi ? hi->Owner : nullptr), Points.size(), Points.size(),
+                                  OffPath});
 }
 
 void PhysicsWorld::Impl::Compare() {
     Current.clear();
+    std::swap(Points, LastPoints);
     Points.clear();
     Events.clear();
-    auto event = [this](World::Contact phase, const PairState& pair, size_t begin, size_t end) {
-        ContactEvent e{phase,
-                       pair,
-                       Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotLo)]->Owner),
-                       Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotHi)]->Owner),
-                       begin,
-                       end};
-        Events.push_back(e);
-    };
     size_t old = 0;
     for (size_t i = 0; i < Touches.size();) {
         const PairState pair = Touches[i].Pair;
         const size_t begin = Points.size();
-        for (; i < Touches.size() && Touches[i].Pair.SameAs(pair); ++i)
+        bool held = false;
+        float path = OffPath;
+        for (; i < Touches.size() && Touches[i].Pair.SameAs(pair); ++i) {
             Points.push_back(Touches[i].Point);
-        for (; old < Touching.size() && Touching[old] < pair; ++old)
-            event(World::Contact::Exit, Touching[old], Points.size(), Points.size());
-        const bool wasTouching = old < Touching.size() && Touching[old].SameAs(pair);
+            held = held || Touches[i].IsHeld;
+            path = std::min(path, Touches[i].Path);
+        }
+        for (; old < Touching.size() && Touching[old].Pair < pair; ++old)
+            EndOrExtend(Touching[old]);
+        const bool wasTouching = old < Touching.size() && Touching[old].Pair.SameAs(pair);
         if (wasTouching)
             ++old;
-        event(wasTouching ? World::Contact::Stay : World::Contact::Enter, pair, begin, Points.size());
-        Current.push_back(pair);
+        Events.push_back(ContactEvent{wasTouching ? World::Contact::Stay : World::Contact::Enter, pair,
+                                      Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotLo)]->Owner),
+                                      Handle<Collider>(Colliders[static_cast<size_t>(pair.SlotHi)]->Owner),
+                                      begin, Points.size(), path});
+        Current.push_back(TouchingPair{pair, held, false, begin, Points.size()});
     }
     for (; old < Touching.size(); ++old)
-        event(World::Contact::Exit, Touching[old], Points.size(), Points.size());
+        EndOrExtend(Touching[old]);
     std::swap(Touching, Current);
+    OrderAlongPaths();
 }
 
 // Still the collider that was in the pair: alive, and not gone and back under a new serial.
@@ -142,10 +205,12 @@ void PhysicsWorld::Impl::Dispatch() {
                 });
                 continue;
             }
+            // The record's point list is the world's, lent for the call and taken back after it.
             Collision collision;
             collision.Other = &other;
             collision.RelativeVelocity = VelocityOf(selfEntry) - VelocityOf(otherEntry);
-            collision.Contacts.reserve(ev.PointsEnd - ev.PointsBegin);
+            collision.Contacts.swap(CollisionPoints);
+            collision.Contacts.clear();
             for (size_t i = ev.PointsBegin; i < ev.PointsEnd; ++i) {
                 ContactPoint p = Points[i];
                 if (side == 1)
@@ -154,6 +219,7 @@ void PhysicsWorld::Impl::Dispatch() {
             }
             ForEachReceiver(
                 selfEntry, [&](GameObject& receiver) { Host->SendCollision(ev.Phase, receiver, collision); });
+            collision.Contacts.swap(CollisionPoints);
         }
     }
     if (Events.empty()) {

@@ -1,6 +1,6 @@
-// The inside of PhysicsWorld, shared by the .cpp files it is split into (world sync, contacts,
-// queries, layers). Private to the physics module: it includes Bullet, so no header and nothing
-// outside engine/physics/ may include it.
+// The inside of PhysicsWorld, shared by the .cpp files it is split into (world sync, contacts, the
+// sweeps of fast movers, queries, layers). Private to the physics module: it includes Bullet, so no
+// header and nothing outside engine/physics/ may include it.
 #pragma once
 
 #include "engine/physics/Collider.h"
@@ -62,6 +62,7 @@ struct ColliderEntry {
     bool IsTrigger = false;
     int Layer = 0;
     bool HasShape = false;
+    bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
     PlacedShape Placed;
     Vector3 PartOffset{0.0f};
     std::unique_ptr<btCollisionShape> Shape;
@@ -79,6 +80,9 @@ struct BodyEntry {
     int BuiltLayer = 0;
     Pose Written; // the object's placement right after the last write-back
     Vector3 StepVelocity{0.0f};
+    // This step's kinematic move: set when the step applied a target, from where the object was.
+    bool IsMovedByTarget = false;
+    Pose MovedFrom, MovedTo;
     // Destroyed in reverse: the body before its compound, the compound before its children.
     std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
     std::unique_ptr<btCompoundShape> Compound;
@@ -95,10 +99,24 @@ struct PairState {
     bool SameAs(const PairState& o) const { return Key() == o.Key() && Kind == o.Kind; }
 };
 
+// The path order of a contact that no fast mover met on its way: after every one that did.
+constexpr float OffPath = 2.0f;
+
 // A contact point seen from the pair's first collider (the one that joined first).
 struct Touch {
     PairState Pair;
     ContactPoint Point;
+    uint32_t Found = 0;   // the order it was found in, for a sort that keeps it among equals
+    bool IsHeld = false;  // the solver holds the pair apart
+    float Path = OffPath; // how far along a fast mover's move it was met (0 to 1)
+};
+
+// A pair as the last step left it.
+struct TouchingPair {
+    PairState Pair;
+    bool IsHeld = false;
+    bool IsMissing = false; // held, but the step found no contact point: one step of grace is used
+    size_t PointsBegin = 0, PointsEnd = 0; // its points, in the step's point list
 };
 
 struct ContactEvent {
@@ -106,6 +124,7 @@ struct ContactEvent {
     PairState Pair;
     Handle<Collider> Lo, Hi;
     size_t PointsBegin = 0, PointsEnd = 0;
+    float Path = OffPath;
 };
 
 // Keeps out of the narrow phase every pair the layers separate, the colliders of one body, and pairs
@@ -123,6 +142,7 @@ struct PhysicsWorld::Impl {
     using PairState = PhysicsDetail::PairState;
     using PairKind = PhysicsDetail::PairKind;
     using Touch = PhysicsDetail::Touch;
+    using TouchingPair = PhysicsDetail::TouchingPair;
     using ContactEvent = PhysicsDetail::ContactEvent;
 
     PhysicsWorld* Self = nullptr;
@@ -147,11 +167,17 @@ struct PhysicsWorld::Impl {
     int BodyCount = 0;
     bool AreAttachmentsDirty = true;
 
-    std::vector<PairState> Touching; // sorted, as the last step left it
-    std::vector<Touch> Touches;      // scratch of one step
-    std::vector<PairState> Current;
-    std::vector<ContactPoint> Points;
+    std::vector<TouchingPair> Touching; // sorted, as the last step left it
+    std::vector<ContactPoint> Points;   // of the pairs in Touching, as the events of the step see them
+    // Scratch of one step, kept for their capacity.
+    std::vector<Touch> Touches;
+    std::vector<TouchingPair> Current;
+    std::vector<ContactPoint> LastPoints;
     std::vector<ContactEvent> Events;
+    std::vector<ContactEvent> PathEvents;
+    std::vector<size_t> PathSlots, PathOrder;
+    std::vector<int> Sweepers; // collider slots of this step's fast movers
+    std::vector<ContactPoint> CollisionPoints;
 
     Impl();
     ~Impl();
@@ -197,13 +223,24 @@ struct PhysicsWorld::Impl {
     }
     bool Qualifies(const ColliderEntry& a, const ColliderEntry& b, PairKind& kind) const;
     void ForgetNonSolverPoints();
+    bool WasTouching(const PairState& pair) const;
     void CollectTouches();
+    void AddTouch(ColliderEntry* a, ColliderEntry* b, PairKind kind, const ContactPoint& point, bool isHeld,
+                  float path);
+    void EndOrExtend(const TouchingPair& old);
     void Compare();
+    void OrderAlongPaths();
     bool StillHere(const Handle<Collider>& h, uint32_t serial) const;
     Vector3 VelocityOf(const ColliderEntry& e) const;
     template <class F> void ForEachReceiver(const ColliderEntry& e, F&& send);
     void Dispatch();
     void Step(float deltaTime);
+
+    // Fast movers (PhysicsWorldSweeps.cpp)
+
+    class SweepCollector;
+    void NoteMover(ColliderEntry& e, const BodyEntry* owner);
+    void SweepFastMovers();
 
     // Queries (PhysicsWorldQueries.cpp)
 

@@ -76,10 +76,11 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     const uint32_t serial = e.Serial;
     Unbuild(e);
     // Leaving ends its pairs without an Exit.
-    Touching.erase(
-        std::remove_if(Touching.begin(), Touching.end(),
-                       [serial](const PairState& p) { return p.SerialLo == serial || p.SerialHi == serial; }),
-        Touching.end());
+    Touching.erase(std::remove_if(Touching.begin(), Touching.end(),
+                                  [serial](const TouchingPair& t) {
+                                      return t.Pair.SerialLo == serial || t.Pair.SerialHi == serial;
+                                  }),
+                   Touching.end());
     c.physicsWorld = nullptr;
     c.proxy = -1;
     Colliders[static_cast<size_t>(slot)].reset();
@@ -216,18 +217,25 @@ void PhysicsWorld::Impl::ApplyTargets() {
         if (!b)
             continue;
         Rigidbody& rb = *b->Owner;
+        b->IsMovedByTarget = rb.targetPosition || rb.targetRotation;
+        if (!b->IsMovedByTarget)
+            continue;
+        b->MovedFrom = WorldPose(rb.GetTransform());
         if (rb.targetPosition)
             rb.GetTransform().SetPosition(*rb.targetPosition);
         if (rb.targetRotation)
             rb.GetTransform().SetRotation(*rb.targetRotation);
+        b->MovedTo = WorldPose(rb.GetTransform());
         rb.targetPosition.reset();
         rb.targetRotation.reset();
     }
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
-    if (stepping)
+    if (stepping) {
         ApplyTargets();
+        Sweepers.clear();
+    }
     const bool findBodies = stepping || AreAttachmentsDirty;
     AreAttachmentsDirty = false;
     for (auto& b : Bodies)
@@ -280,10 +288,14 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
                 Bodies[static_cast<size_t>(body)]->IsDirty = true;
             else if (role != Role::None)
                 BuildObject(e);
+            if (stepping)
+                NoteMover(e, owner);
             continue;
         }
         const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
         e.Placed = placed;
+        if (stepping)
+            NoteMover(e, owner);
         if (!moved)
             continue;
         if (e.Object) {
