@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/random/Random.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
@@ -55,6 +56,7 @@ Application::Application(Options options) : options(std::move(options)) {}
 Application::~Application() {
     if (trace)
         trace->Stop();
+    animation.reset();
     physics.reset();
     world.reset();
     audio.reset();
@@ -107,6 +109,8 @@ bool Application::Initialize() {
     world->SetStorage(store.get());
     // Joins the world's systems itself; reads the "Physics" settings asset.
     physics = std::make_unique<Engine::PhysicsWorld>(*world);
+    // Joins the world's systems itself: animators are evaluated after Update, before LateUpdate.
+    animation = std::make_unique<Engine::AnimationSystem>(*world);
     // Headless runs never touch a sound device; without one the desktop plays silently.
     audio = options.Headless ? Engine::AudioSystem::CreateHeadless() : Engine::AudioSystem::CreateWithDevice();
     world->AddSystem(audio.get());

@@ -11,6 +11,7 @@ namespace Engine {
 class World;
 class AssetDatabase;
 class KeyValueStore;
+class AnimationSystem;
 class AudioSystem;
 class PhysicsWorld;
 class RenderSystem;
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<Engine::World> world;
     // Goes before the world it steps.
     std::unique_ptr<Engine::PhysicsWorld> physics;
+    // Goes before the world it animates.
+    std::unique_ptr<Engine::AnimationSystem> animation;
     std::unique_ptr<SignalTrace> trace;
     int exitCode = 0;
 };

@@ -9,6 +9,7 @@
 // queries but never move.
 #pragma once
 
+#include "engine/handle/Handle.h"
 #include "engine/world/World.h"
 
 #include <vector>
@@ -42,8 +43,9 @@ private:
 
     World& host;
     // Enabled animators in the order they joined. During the turn a leaving animator leaves a hole
-    // (null), so that the walk survives receivers that disable or destroy animators.
-    std::vector<Animator*> animators;
+    // (a null handle), so that the walk survives receivers that disable or destroy animators;
+    // handles also read null for an animator destroyed without being disabled (scene teardown).
+    std::vector<Handle<Animator>> animators;
     bool animating = false;
     bool hasHoles = false;
 };

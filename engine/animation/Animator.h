@@ -129,6 +129,8 @@ public:
     static void Describe(RecordBuilder<Animator>& t);
 
 private:
+    friend class AnimatorAccess;
+
     // The playback of the controller, loaded on first use (any call may come first, even before
     // this component's Awake); null when the controller is missing.
     AnimatorPlayback* Playback() const;
@@ -140,6 +142,8 @@ private:
     mutable std::unique_ptr<AnimatorPlayback> playback;
     mutable bool looked = false; // the controller was looked for (found or not)
     mutable std::vector<std::string> reported;
+    Vector3 deltaPosition{0.0f};
+    Quaternion deltaRotation{1, 0, 0, 0};
 };
 
 } // namespace Engine
