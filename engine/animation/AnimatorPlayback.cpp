@@ -238,7 +238,7 @@ void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>&
             a[i] += (b[i] - a[i]) * weight;
         const Quaternion qa(a[RotationAt + 3], a[RotationAt], a[RotationAt + 1], a[RotationAt + 2]);
         const Quaternion qb(b[RotationAt + 3], b[RotationAt], b[RotationAt + 1], b[RotationAt + 2]);
-        const Quaternion q = Math::Lerp(qa, qb, weight);
+        const Quaternion q = Math::Slerp(qa, qb, weight);
         a[RotationAt] = q.x, a[RotationAt + 1] = q.y, a[RotationAt + 2] = q.z, a[RotationAt + 3] = q.w;
     }
 }
