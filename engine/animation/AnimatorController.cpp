@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace Engine {
 
@@ -159,9 +160,12 @@ struct AnimatorController::Reader {
         std::string clip;
         if (data.Read(s, "Clip", clip, place) && !clip.empty()) {
             state.Clip = library.FindClipQuietly(clip);
+            const std::filesystem::path path = library.ClipPath(clip);
             if (!state.Clip)
                 data.Error(place, "Clip",
-                           "there is no clip '" + clip + "' (" + library.ClipPath(clip).string() + ")");
+                           (std::filesystem::exists(path) ? "the clip '" + clip + "' could not be read ("
+                                                          : "there is no clip '" + clip + "' (") +
+                               path.string() + ")");
         }
         data.Read(s, "Speed", state.Speed, place);
         std::string speedParameter;
