@@ -5,8 +5,9 @@
 // LateUpdate: times move on, transitions start and finish, the bones and properties its clips name
 // are written, and the frame's root motion goes to OnAnimatorMove.
 //
-// Parameters, states and layers are named in the controller file. Every name-taking call has a
-// twin taking the id that ParameterId resolves once, for code that sets a parameter every frame.
+// Parameters, states and layers are named in the controller file. Every parameter call taking a
+// name has a twin taking the id that ParameterId resolves once, for code that sets a parameter
+// every frame.
 // A name the controller does not have is an error naming the controller's file and the name
 // (logged once per animator and name); the call then does nothing and getters answer 0, false or
 // "". Before the controller is found (no such file, no asset database) every call behaves so too.
@@ -122,8 +123,12 @@ public:
     // enabled animator on an active object. Tests and tools may call it directly.
     void Evaluate(float deltaTime);
 
-    // Joins / leaves the world's animation system.
+    // Called when the animator becomes enabled on an active object: it joins the world's animation
+    // system and is evaluated from the next animation turn on (this frame's, if that is still to
+    // come). Its controller, parameters and layer states are kept across disabling.
     void OnEnable() override;
+    // Called when the animator is disabled, its object deactivated or destroyed: it leaves the
+    // animation system, and its bones keep the last pose it wrote.
     void OnDisable() override;
 
     static void Describe(RecordBuilder<Animator>& t);
