@@ -302,6 +302,7 @@ struct AnimatorController::Reader {
             layer.Name = "Layer " + std::to_string(i);
             if (!l.is_object()) {
                 data.Error({"", IndexedField("Layers", i)}, "", "expected an object with \"States\"");
+                layer.States.emplace_back();
                 c.layers.push_back(std::move(layer));
                 continue;
             }

@@ -27,9 +27,7 @@ public:
     const ObjectTreeAsset* FindScene(std::string_view name);
     const ObjectTreeAsset* FindTemplate(std::string_view name);
     const SettingsAsset* FindSettings(std::string_view name);
-    template <class T> const T* Settings(std::string_view name) {
-        return dynamic_cast<const T*>(FindSettings(name));
-    }
+    template <class T> const T* Settings(std::string_view name) { return dynamic_cast<const T*>(FindSettings(name)); }
     bool HasScene(std::string_view name) const;
 
     // Adds data that does not come from a file (tests, tools). Text is parsed as a file would be.
@@ -50,11 +48,9 @@ public:
     }
 
 private:
-    const ObjectTreeAsset*
-    FindTree(std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>>& cache,
-             std::string_view folder, std::string_view name);
-    std::unique_ptr<SettingsAsset> ParseSettings(std::string_view text, const std::string& file,
-                                                 std::string_view name);
+    const ObjectTreeAsset* FindTree(std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>>& cache,
+                                    std::string_view folder, std::string_view name);
+    std::unique_ptr<SettingsAsset> ParseSettings(std::string_view text, const std::string& file, std::string_view name);
 
     std::filesystem::path root;
     std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>> scenes;

@@ -126,6 +126,23 @@ TEST_F(AnimationDataTest, TheAnimatorGoesOnWithoutWhatWasBroken) {
     EXPECT_NEAR(Find(a, "Bone").LocalPosition().x, 1.0f, 1e-6f);
 }
 
+TEST_F(AnimationDataTest, LayersWithoutUsableStatesStillAnswer) {
+    LogCapture log;
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Idle", "Clip": "Loop"}]}, 7,
+                                   {"Name": "Empty", "States": []}]})");
+    EXPECT_EQ(log.Count(LogLevel::Error, "C.json: field 'Layers[1]': expected an object"), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "C.json: layer 'Empty', field 'States': a layer needs at least one state"),
+        1);
+    Animator& a = Rig("C", {"Bone"});
+    a.SetLayerWeight(1, 1);
+    a.SetLayerWeight(2, 1);
+    a.Evaluate(0.1f);
+    EXPECT_EQ(a.LayerCount(), 3);
+    EXPECT_EQ(a.GetCurrentStateName(2), "");
+    EXPECT_NEAR(Find(a, "Bone").LocalPosition().x, 1.0f, 1e-6f);
+}
+
 TEST_F(AnimationDataTest, WrongNamesAtRunTimeAreReportedOncePerAnimatorAndName) {
     Controller("C", R"({"Parameters": [{"Name": "Running", "Type": "Bool"}],
         "Layers": [{"Name": "Base", "States": [{"Name": "Idle", "Clip": "Loop"}]}]})");
