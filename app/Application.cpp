@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/random/Random.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
@@ -61,6 +62,7 @@ Application::~Application() {
     if (Core::SettingSystem::SettingsManager::SettingsLoader() == remoteSettings.get())
         Core::SettingSystem::SettingsManager::SetSettingsLoader(nullptr);
     tweens.reset();
+    animation.reset();
     physics.reset();
     world.reset();
     audio.reset();
@@ -123,6 +125,8 @@ bool Application::Initialize() {
     world->SetStorage(store.get());
     // Joins the world's systems itself; reads the "Physics" settings asset.
     physics = std::make_unique<Engine::PhysicsWorld>(*world);
+    // Joins the world's systems itself: animators are evaluated after Update, before LateUpdate.
+    animation = std::make_unique<Engine::AnimationSystem>(*world);
     // Headless runs never touch a sound device; without one the desktop plays silently.
     audio = options.Headless ? Engine::AudioSystem::CreateHeadless() : Engine::AudioSystem::CreateWithDevice();
     world->AddSystem(audio.get());

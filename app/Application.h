@@ -11,6 +11,7 @@ namespace Engine {
 class World;
 class AssetDatabase;
 class KeyValueStore;
+class AnimationSystem;
 class AudioSystem;
 class PhysicsWorld;
 class RenderSystem;
@@ -82,6 +83,8 @@ private:
     std::unique_ptr<Engine::PhysicsWorld> physics;
     // Goes before the world too: its tweens write into the world's objects.
     std::unique_ptr<Engine::TweenScheduler> tweens;
+    // Goes before the world it animates.
+    std::unique_ptr<Engine::AnimationSystem> animation;
     std::unique_ptr<SignalTrace> trace;
     // The settings manager's override source while this application runs.
     std::unique_ptr<Core::SettingSystem::RemoteSettingsLoader> remoteSettings;
