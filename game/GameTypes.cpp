@@ -17,6 +17,7 @@
 #include "game/audio/ClickPlayer.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/GameAudioCues.h"
+#include "game/audio/GameAudioEmitter.h"
 #include "game/audio/GameAudioPlayer.h"
 #include "game/audio/GameAudioVolumeSaver.h"
 #include "game/audio/PooledAudio.h"
@@ -127,6 +128,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<PooledAudio>("PooledAudio");
     r.RegisterComponent<GameAudioVolumeSaver>("GameAudioVolumeSaver");
     r.RegisterComponent<GameAudioCues>("GameAudioCues");
+    r.RegisterComponent<GameAudioEmitter>("GameAudioEmitter");
     r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
 }
 
