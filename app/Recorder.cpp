@@ -235,9 +235,12 @@ void Recorder::Flush() {
         return;
     }
     used.store(0, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_release);
+    written.store(0, std::memory_order_relaxed);
 }
 
 bool Recorder::WriteAll(const char* data, size_t length) {
+    const char* const start = data;
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0 && errno == EINTR)
@@ -246,6 +249,8 @@ bool Recorder::WriteAll(const char* data, size_t length) {
             return false;
         data += n;
         length -= static_cast<size_t>(n);
+        if (start == buffer.get())
+            written.store(static_cast<size_t>(data - start), std::memory_order_relaxed);
     }
     return true;
 }
@@ -261,8 +266,12 @@ void Recorder::Fail(const std::string& reason) {
 void Recorder::WriteOutOnCrash() const {
     if (fd < 0 || isBroken)
         return;
-    const char* data = buffer.get();
-    size_t length = used.load(std::memory_order_relaxed);
+    const size_t end = used.load(std::memory_order_relaxed);
+    const size_t from = written.load(std::memory_order_relaxed);
+    if (end <= from)
+        return;
+    const char* data = buffer.get() + from;
+    size_t length = end - from;
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0 && errno == EINTR)

@@ -79,6 +79,9 @@ private:
     std::unique_ptr<char[]> buffer;
     // Only whole lines are counted: a crash handler that reads it never writes half a line.
     std::atomic<size_t> used{0};
+    // How much of the buffer already reached the file during a flush: a crash in the middle of
+    // one writes out only the rest, never a line twice.
+    std::atomic<size_t> written{0};
     int64_t bufferFirstFrame = 0;
     std::deque<Chunk> chunks;
     size_t chunkBytes = 0;
