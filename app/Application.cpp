@@ -116,7 +116,9 @@ bool Application::Initialize() {
     store = OpenStore(dataDir);
     Engine::PublisherKit::Reset();
     Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
-    Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
+    // A replayed game is not the player's: its events go only into a data folder given for it.
+    const bool isReplayWithoutData = IsReplayingRecording() && options.DataDir.empty();
+    Engine::PublisherKit::SetEventFile(isReplayWithoutData ? fs::path() : dataDir / "analytics.jsonl");
     UseRemoteSettings(dataDir);
     // Settings reads see the remote values from the first one on.
     remoteSettings = std::make_unique<Core::SettingSystem::RemoteSettingsLoader>();

@@ -186,6 +186,8 @@ void Application::ApplyControls(int64_t frame) {
         case ScriptedInput::Control::Kind::Screen:
             Engine::Screen::SetResolution(c->Width, c->Height);
             Engine::Screen::SetSafeAreaOverride(c->SafeArea);
+            if (c->Dpi)
+                Engine::Screen::SetDpi(*c->Dpi);
             break;
         case ScriptedInput::Control::Kind::Pause:
             Pause(c->IsPaused);

@@ -141,17 +141,20 @@ void Recorder::Frame(int64_t frame, float deltaTime) {
 void Recorder::Screen(int64_t frame) {
     const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
     const Engine::Rect a = Engine::Screen::SafeArea();
+    const float dpi = Engine::Screen::Dpi();
     if (hasScreen && w == screenWidth && h == screenHeight && IsSame(a.x, screenSafeArea.x) &&
         IsSame(a.y, screenSafeArea.y) && IsSame(a.width, screenSafeArea.width) &&
-        IsSame(a.height, screenSafeArea.height))
+        IsSame(a.height, screenSafeArea.height) && IsSame(dpi, screenDpi))
         return;
     hasScreen = true;
     screenWidth = w;
     screenHeight = h;
     screenSafeArea = a;
+    screenDpi = dpi;
     Line line;
     line.Frame(frame).Text(",\"screen\":[").Int(w).Text(",").Int(h).Text("],\"safeArea\":[");
-    line.Float(a.x).Text(",").Float(a.y).Text(",").Float(a.width).Text(",").Float(a.height).Text("]").End();
+    line.Float(a.x).Text(",").Float(a.y).Text(",").Float(a.width).Text(",").Float(a.height).Text("]");
+    line.Text(",\"dpi\":").Float(dpi).End();
     Append(frame, line.Data(), line.Size());
 }
 

@@ -1,6 +1,6 @@
 // Keeps everything that reaches the game from outside as an input script that replays it: a first
-// line with the version, the seed and what the run started from, then per frame the screen when it
-// changed, pauses, the frame's delta and the input applied in it, and the quit at the end. Lines go
+// line with the version, the seed and what the run started from, then per frame the screen (size,
+// safe area, pixel density) when it changed, pauses, the frame's delta and the input applied in it, and the quit at the end. Lines go
 // through a fixed buffer, so a frame costs a few copies and no allocation; the buffer goes to the
 // file when it fills, every half second of frames and at the quit, and a crash writes it out too
 // (every line in the file is whole, except perhaps the last one when the process was killed).
@@ -92,6 +92,7 @@ private:
     bool hasScreen = false;
     int screenWidth = 0, screenHeight = 0;
     Engine::Rect screenSafeArea;
+    float screenDpi = 0;
     // Headless frames all have the same delta: it is formatted once.
     float lastDelta = 0;
     char lastDeltaText[32] = {};

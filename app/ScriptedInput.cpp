@@ -29,6 +29,8 @@ std::string Got(const json& object, const char* field) {
 constexpr double MaxPixels = 1e6;
 // The same bound as the command line's --size.
 constexpr int64_t MaxScreenPixels = 16384;
+// Far denser than any display.
+constexpr double MaxDpi = 10000;
 // A frame longer than an hour is no frame a real game had.
 constexpr double MaxDelta = 3600;
 
@@ -50,7 +52,7 @@ struct LineKind {
 };
 const LineKind LineKinds[] = {
     {"key", {"state"}}, {"pointer", {"x", "y"}},  {"dt", {}},
-    {"pause", {}},      {"screen", {"safeArea"}}, {"quit", {}},
+    {"pause", {}},      {"screen", {"safeArea", "dpi"}}, {"quit", {}},
 };
 
 } // namespace
@@ -342,6 +344,14 @@ bool ScriptedInput::ParseLine(const json& j, const std::string& where, bool isFi
             }
             c.SafeArea = {static_cast<float>(a[0].get<double>()), static_cast<float>(a[1].get<double>()),
                           static_cast<float>(a[2].get<double>()), static_cast<float>(a[3].get<double>())};
+        }
+        if (j.contains("dpi")) {
+            const json& d = j["dpi"];
+            if (!d.is_number() || !(d.get<double>() >= 1 && d.get<double>() <= MaxDpi)) {
+                error = where + ": field 'dpi' must be pixels per inch from 1 to 10000, got " + Got(j, "dpi");
+                return false;
+            }
+            c.Dpi = static_cast<float>(d.get<double>());
         }
     } else {
         if (!j["quit"].is_boolean() || !j["quit"].get<bool>()) {

@@ -37,6 +37,7 @@ public:
         bool IsPaused = false;     // Pause: true going to the background, false coming back
         int Width = 0, Height = 0; // Screen: pixels
         Engine::Rect SafeArea;     // Screen: pixels, origin lower left
+        std::optional<float> Dpi;  // Screen: pixels per inch; none leaves it as it is
     };
 
     // Parses the script; false with `error` naming the source, the line and the field. A recording

@@ -120,6 +120,7 @@ TEST(Recorder, WhatItWritesReadsBackAsTheSameFramesInputAndEnd) {
     ASSERT_EQ(end - c, 4) << "the first screen at frame 0, then at 5 the new screen, the pause and back, and the quit";
     EXPECT_EQ(c[0].What, ScriptedInput::Control::Kind::Screen);
     EXPECT_EQ(c[0].Width, 960);
+    EXPECT_EQ(c[0].Dpi, Engine::Screen::Dpi());
     EXPECT_EQ(c[3].What, ScriptedInput::Control::Kind::Quit);
     EXPECT_EQ(replay.ControlsAt(0).second - replay.ControlsAt(0).first, 1) << "the screen the game started with";
     Engine::Screen::Reset();

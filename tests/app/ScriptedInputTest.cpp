@@ -26,7 +26,7 @@ const std::string Body = R"({"frame":0,"screen":[540,960],"safeArea":[0,0,540,96
 {"frame":1,"pointer":"down","x":270.5,"y":400}
 {"frame":1,"key":"W","state":"down"}
 {"frame":2,"pause":true}
-{"frame":2,"screen":[960,540],"safeArea":[40,0,880,540]}
+{"frame":2,"screen":[960,540],"safeArea":[40,0,880,540],"dpi":401.5}
 {"frame":2,"pause":false}
 {"frame":2,"dt":0.016770214}
 {"frame":2,"pointer":"up","x":270.5,"y":400}
@@ -56,6 +56,8 @@ TEST(Recording, AReplayTakesItsDeltasControlsInputAndEnd) {
     EXPECT_EQ(c[1].What, ScriptedInput::Control::Kind::Screen);
     EXPECT_EQ(c[1].Width, 960);
     EXPECT_EQ(c[1].SafeArea, (Engine::Rect{40, 0, 880, 540}));
+    EXPECT_EQ(c[1].Dpi, 401.5f);
+    EXPECT_FALSE(input.ControlsAt(0).first->Dpi.has_value()) << "a screen line without one keeps the density";
     EXPECT_FALSE(c[2].IsPaused);
 
     // The key stays down from its down line to its up line, not one frame as a script's key does.
@@ -107,6 +109,7 @@ TEST(Recording, WhatAReplayCannotFollowIsRefusedNamingTheLineAndField) {
          "rec.jsonl:3: field 'state' must be \"down\" or \"up\""},
         {h + R"({"frame":0,"screen":[0,960]})" "\n", "rec.jsonl:2: field 'screen' must be [WIDTH, HEIGHT]"},
         {h + R"({"frame":0,"screen":[540,960],"safeArea":[0,0,540]})" "\n", "rec.jsonl:2: field 'safeArea'"},
+        {h + R"({"frame":0,"screen":[540,960],"dpi":0})" "\n", "rec.jsonl:2: field 'dpi' must be pixels per inch"},
         {h + R"({"frame":0,"pause":1})" "\n", "rec.jsonl:2: field 'pause' must be true"},
         {h + R"({"frame":0,"quit":false})" "\n", "rec.jsonl:2: field 'quit' must be true"},
         {h + R"({"frame":0,"dt":0.01,"pause":true})" "\n", "rec.jsonl:2: a line is one thing; this one has both 'dt' and 'pause'"},

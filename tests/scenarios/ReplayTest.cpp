@@ -73,7 +73,7 @@ TEST(Replay, AGameRecordedInTheWindowReplaysHeadlessFrameForFrame) {
     EXPECT_NE(recorded.find(R"({"frame":110,)"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find(R"("signal":"PlayerDead")"), std::string::npos) << recorded;
     const std::string rec = Scenario::ReadText(dir / "game.rec");
-    for (const char* line : {R"({"frame":45,"screen":[720,1280],"safeArea":[0,60,720,1160]})",
+    for (const char* line : {R"({"frame":45,"screen":[720,1280],"safeArea":[0,60,720,1160],"dpi":)",
                              R"({"frame":150,"pause":true})", R"({"frame":170,"pause":false})",
                              R"({"frame":39,"pointer":"move","x":403,"y":310.5})", R"({"frame":110,"key":"W","state":"down"})",
                              R"({"frame":300,"quit":true})"})
