@@ -167,6 +167,10 @@ void Recorder::Pause(int64_t frame, bool paused) {
 }
 
 void Recorder::Quit(int64_t frame) {
+    // A recording ends once: a replay refuses lines after its quit.
+    if (hasQuit)
+        return;
+    hasQuit = true;
     Line line;
     line.Frame(frame).Text(",\"quit\":true").End();
     Append(frame, line.Data(), line.Size());

@@ -41,7 +41,7 @@ public:
     void Screen(int64_t frame);
     // Going to the background (true) or back (false), between frame - 1 and `frame`.
     void Pause(int64_t frame, bool paused);
-    // The run ends before `frame`; everything reaches the file.
+    // The run ends before `frame`; everything reaches the file. Only the first call counts.
     void Quit(int64_t frame);
     // The input that follows is applied in this frame.
     void SetInputFrame(int64_t frame) { inputFrame = frame; }
@@ -89,6 +89,7 @@ private:
     RecordingHeader header;
     int64_t inputFrame = 0;
     int framesSinceFlush = 0;
+    bool hasQuit = false;
     bool hasScreen = false;
     int screenWidth = 0, screenHeight = 0;
     Engine::Rect screenSafeArea;

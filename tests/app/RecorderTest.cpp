@@ -87,6 +87,7 @@ TEST(Recorder, WhatItWritesReadsBackAsTheSameFramesInputAndEnd) {
     recorder->Pause(5, true);
     recorder->Pause(5, false);
     recorder->Quit(5);
+    recorder->Quit(6); // a second quit (an application quitting twice) adds nothing
 
     ScriptedInput replay;
     ASSERT_TRUE(replay.Parse(ReadText(file), file.string(), error)) << error << "\n" << ReadText(file);
