@@ -115,7 +115,12 @@ void Application::UseRemoteSettings(const fs::path& dataDir) {
         return;
     }
     replayRemoteSettings = fs::path(name.data()) / "remote_settings.json";
-    std::ofstream(replayRemoteSettings, std::ios::binary) << *startRemoteSettings;
+    std::ofstream out(replayRemoteSettings, std::ios::binary);
+    out << *startRemoteSettings;
+    out.close();
+    if (!out)
+        Engine::Log::Warning("The remote settings of the recording " + options.InputFile + " cannot be written to " +
+                             replayRemoteSettings.string() + "; the replay goes on without them");
     Engine::RemoteConfig::SetSourceFile(replayRemoteSettings);
 }
 

@@ -3,6 +3,13 @@
 // last whole line; a recording the replay cannot follow is refused with exit code 2.
 #include "ScenarioSupport.h"
 
+#include "app/Application.h"
+#include "app/Recording.h"
+#include "core/SettingSystem/SettingsManager.h"
+#include "engine/services/RemoteConfig.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/world/World.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -190,6 +197,45 @@ TEST(Replay, ARecordingTheReplayCannotFollowIsAClearErrorWithExitCodeTwo) {
         EXPECT_NE(said.find(file.string()), std::string::npos) << "names the file: " << said;
         EXPECT_NE(said.find(c.Says), std::string::npos) << "expected '" << c.Says << "' in " << said;
     }
+}
+
+TEST(Replay, AReplayStartsFromTheRecordedSaveAndRemoteSettingsAndLeavesThePlayersAlone) {
+    using namespace Tovarin::Quellbrand;
+    const fs::path dir = Scenario::FreshFolder("replay-start");
+    fs::create_directories(dir / "data");
+    const std::string playersSave = R"({"GameSave": "{\"CurrentLevel\":0}"})";
+    Scenario::WriteText(dir / "data" / "prefs.json", playersSave);
+    Scenario::WriteText(dir / "data" / "remote_settings.json", R"({"Audio.MusicVolume": 0.9})");
+    Scenario::WriteText(dir / "game.rec",
+                        R"({"recording":"Quellbrand","version":")" + App::GameVersion() +
+                            R"(","seed":8,"save":{"GameSave":"{\"CurrentLevel\":2}"},"remoteSettings":{"Audio.MusicVolume":0.3}})"
+                            "\n"
+                            R"({"frame":0,"dt":0.02})"
+                            "\n"
+                            R"({"frame":1,"dt":0.02})"
+                            "\n"
+                            R"({"frame":2,"quit":true})"
+                            "\n");
+    App::Options options;
+    options.Headless = true;
+    options.DataDir = (dir / "data").string();
+    options.InputFile = (dir / "game.rec").string();
+    fs::path remoteFile;
+    {
+        App::Application app(options);
+        ASSERT_TRUE(app.Initialize());
+        EXPECT_TRUE(app.IsReplayingRecording());
+        remoteFile = Engine::RemoteConfig::SourceFile();
+        EXPECT_NE(remoteFile, dir / "data" / "remote_settings.json");
+        app.Step(); // the settings manager comes with the start-up scene
+        EXPECT_FLOAT_EQ(Tovarin::Core::SettingSystem::SettingsManager::GetFloat("Audio.MusicVolume", -1), 0.3f);
+        EXPECT_EQ(app.World().Storage().GetString("GameSave", ""), R"({"CurrentLevel":2})");
+        EXPECT_EQ(app.RunHeadless(), 0);
+        EXPECT_EQ(app.World().GetClock().FrameCount, 1) << "the two recorded frames, then the quit";
+    }
+    EXPECT_FALSE(fs::exists(remoteFile)) << "the replay's copy of the remote settings goes with it";
+    EXPECT_EQ(Scenario::ReadText(dir / "data" / "prefs.json"), playersSave) << "the player's save is left alone";
+    Engine::RemoteConfig::Reset();
 }
 
 TEST(Replay, RecordNeedsAFileOfItsOwnThatCanBeWritten) {
