@@ -5,8 +5,10 @@
 // is over the phase refuses to begin again. What the bombs do to the player is the bombs' business.
 //
 // What the boss template gives the phase (a component on the boss's object or below it):
-// - Gun: a Gun with endless ammunition (InfiniteAmmo), a FirePivot that turns with the gun's own
-//   object, and a CurrentBullet whose PhysicsData reaches the arena at its StartSpeed. The gun's
+// - Gun: a Gun with endless ammunition (InfiniteAmmo), a FirePivot at the gun object's own
+//   position (the arc is solved from the pivot before the gun is turned along it, so a pivot off
+//   the gun's centre moves and the bombs land off their markers), and a CurrentBullet whose
+//   PhysicsData reaches the arena at its StartSpeed. The gun's
 //   Cooldown is the throw interval, BulletsAmount the volley's length, ReloadDuration the rest
 //   before the next volley. Without endless ammunition the volley never ends by itself.
 // - MarkerPrefab: a template with a BombMarker on its root, drawn flat at its origin (optional).
