@@ -8,9 +8,9 @@
 // - Gun: a Gun with endless ammunition (InfiniteAmmo), a FirePivot at the gun object's own
 //   position (the arc is solved from the pivot before the gun is turned along it, so a pivot off
 //   the gun's centre moves and the bombs land off their markers), and a CurrentBullet whose
-//   PhysicsData reaches the arena at its StartSpeed. The gun's
-//   Cooldown is the throw interval, BulletsAmount the volley's length, ReloadDuration the rest
-//   before the next volley. Without endless ammunition the volley never ends by itself.
+//   PhysicsData reaches the arena at its StartSpeed. The gun's Cooldown is the throw interval,
+//   BulletsAmount the volley's length, ReloadDuration the rest before the next volley. Without
+//   endless ammunition the volley never ends by itself.
 // - MarkerPrefab: a template with a BombMarker on its root, drawn flat at its origin (optional).
 // - The phase's own position is the centre the target points swing around: put it at the boss.
 // - The boss needs a BossMovement (the aim) and a BossAnimation whose HumanoidBossAnimation has a
