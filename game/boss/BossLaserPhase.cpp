@@ -92,6 +92,8 @@ Engine::Routine BossLaserPhase::LaserHitting() {
     if (!Pivot()) {
         Engine::Log::Error("[BossLaserPhase] '" + GetGameObject().Path() +
                            "': the boss has no BossMovement with a RotatePivot, so the sweep cannot turn");
+        // Not from inside the begin: the phase ends as an attack does, in a later frame.
+        co_await Engine::WaitForNextFrame{};
         StopAttack();
         co_return;
     }
