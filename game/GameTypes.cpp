@@ -18,6 +18,7 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/GameAudioCues.h"
 #include "game/audio/GameAudioPivot.h"
+#include "game/audio/GameAudioEmitter.h"
 #include "game/audio/GameAudioPlayer.h"
 #include "game/audio/GameAudioVolumeSaver.h"
 #include "game/audio/PooledAudio.h"
@@ -167,6 +168,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<GameAudioVolumeSaver>("GameAudioVolumeSaver");
     r.RegisterComponent<GameAudioCues>("GameAudioCues");
     r.RegisterComponent<GameAudioPivot>("GameAudioPivot");
+    r.RegisterComponent<GameAudioEmitter>("GameAudioEmitter");
     r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
 }
 

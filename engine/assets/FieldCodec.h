@@ -15,6 +15,9 @@ class AssetDatabase;
 struct FieldReadContext {
     // Resolves a local id of the file being read to an object or component (null: unknown id).
     std::function<Object*(int64_t id)> ResolveId;
+    // Resolves an object path of the file being read ("Boss/Head") for action lists; null, with the
+    // reason in `problem`, when no single object has that path. Without it such fields are errors.
+    std::function<GameObject*(const std::string& path, std::string& problem)> ResolvePath;
     // Settings assets and templates referred to by name; without it such fields are errors.
     AssetDatabase* Assets = nullptr;
     // Called once per problem with the dotted field path ("Levels[2].Scene") and the message.
@@ -24,9 +27,11 @@ struct FieldReadContext {
 };
 
 // Reads `value` into the field at `address`. On a problem the field keeps its value and the
-// problem is reported; the return value says whether everything was read.
-bool ReadFieldValue(const nlohmann::ordered_json& value, const FieldType& type, void* address, FieldReadContext& context,
-                    const std::string& path);
+// problem is reported (with that value, the default, for numbers, names and other plain values);
+// the return value says whether everything was read. A number must fit the field's type and
+// `limits` when given; not a number or an infinity never enters a float.
+bool ReadFieldValue(const nlohmann::ordered_json& value, const FieldType& type, void* address,
+                    FieldReadContext& context, const std::string& path, const FieldLimits* limits = nullptr);
 // Reads the members of `object` into the record's declared fields.
 bool ReadRecord(const nlohmann::ordered_json& object, const RecordInfo& info, void* record, FieldReadContext& context,
                 const std::string& path);

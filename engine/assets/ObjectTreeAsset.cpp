@@ -4,8 +4,10 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/log/Log.h"
 #include "engine/object/Transform.h"
+#include "engine/storage/JsonParse.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Engine {
@@ -21,8 +23,16 @@ ObjectTreeAsset::~ObjectTreeAsset() = default;
 
 namespace {
 
+// Building recurses once per level of children, and so do the world's walks over the built tree.
+constexpr int MaxObjectDepth = 100;
+
 // Shape checks that do not need the registered classes: every problem names the object path.
-bool CheckObject(const json& o, const std::string& path, std::string& error) {
+bool CheckObject(const json& o, const std::string& path, int depth, std::string& error) {
+    if (depth > MaxObjectDepth) {
+        error =
+            "object '" + path + "': children nest deeper than " + std::to_string(MaxObjectDepth) + " levels";
+        return false;
+    }
     if (!o.is_object()) {
         error = "object '" + path + "': expected a JSON object";
         return false;
@@ -74,7 +84,7 @@ bool CheckObject(const json& o, const std::string& path, std::string& error) {
             std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
                                    ? child["name"].get<std::string>()
                                    : "?";
-            if (!CheckObject(child, path + "/" + name, error))
+            if (!CheckObject(child, path + "/" + name, depth + 1, error))
                 return false;
         }
     }
@@ -93,6 +103,7 @@ struct Builder {
     const std::string& file;
     std::map<int64_t, Handle<Object>> ids;
     std::vector<PendingFields> pending;
+    std::vector<Handle<GameObject>> roots;
 
     void Report(const std::string& where, const std::string& message) {
         Log::Error(file + ": " + where + ": " + message);
@@ -101,8 +112,11 @@ struct Builder {
     void Id(const json& o, Object& target, const std::string& where) {
         if (!o.contains("id"))
             return;
-        if (!o["id"].is_number_integer()) {
-            Report(where, "member 'id' must be an integer");
+        // Ids are signed: read as one, 18446744073709551615 would be taken for -1.
+        if (!o["id"].is_number_integer() ||
+            (o["id"].is_number_unsigned() && o["id"].get<uint64_t>() > uint64_t(INT64_MAX))) {
+            Report(where, "member 'id' must be an integer from " + std::to_string(INT64_MIN) + " to " +
+                              std::to_string(INT64_MAX));
             return;
         }
         int64_t id = o["id"].get<int64_t>();
@@ -178,6 +192,42 @@ struct Builder {
         return go;
     }
 
+    // An object path as the file spells it ("Boss/Head", from one of the file's roots), walked
+    // by name: a step that two siblings share names no single object.
+    GameObject* FindPath(const std::string& path, std::string& problem) const {
+        GameObject* found = nullptr;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = std::min(path.find('/', start), path.size());
+            std::string_view step(path.data() + start, end - start);
+            GameObject* next = nullptr;
+            int matches = 0;
+            auto consider = [&](GameObject& candidate) {
+                if (candidate.Name() == step && matches++ == 0)
+                    next = &candidate;
+            };
+            if (!found) {
+                for (const Handle<GameObject>& root : roots)
+                    if (GameObject* r = root.Get())
+                        consider(*r);
+            } else {
+                for (size_t i = 0; i < found->ChildObjectCount(); ++i)
+                    consider(found->ChildObject(i));
+            }
+            if (matches > 1) {
+                problem = "more than one object has the path '" + path.substr(0, end) + "' in this file";
+                return nullptr;
+            }
+            if (!next) {
+                problem = "no object has the path '" + path + "' in this file";
+                return nullptr;
+            }
+            found = next;
+            start = end + 1;
+        }
+        return found;
+    }
+
     void ApplyFields(AssetDatabase* assets) {
         for (PendingFields& p : pending) {
             if (p.Target->IsDestroyed())
@@ -187,6 +237,9 @@ struct Builder {
             ctx.ResolveId = [this](int64_t id) -> Object* {
                 auto it = ids.find(id);
                 return it == ids.end() ? nullptr : it->second.Get();
+            };
+            ctx.ResolvePath = [this](const std::string& path, std::string& problem) {
+                return FindPath(path, problem);
             };
             ctx.OnError = [&](const std::string& field, const std::string& message) {
                 Report("object '" + p.ObjectPath + "', component " + p.Type->Name + ", field '" + field + "'",
@@ -200,17 +253,10 @@ struct Builder {
 } // namespace
 
 std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, std::string file, std::string& error) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        // Parse again with exceptions on to get the position of the problem.
-        try {
-            json again = json::parse(text.begin(), text.end());
-            (void)again;
-        } catch (const std::exception& e) {
-            error = file + ": not valid JSON: " + e.what();
-            return nullptr;
-        }
-        error = file + ": not valid JSON";
+    json root;
+    std::string problem;
+    if (!ParseJson(text, root, problem)) {
+        error = file + ": not valid JSON: " + problem;
         return nullptr;
     }
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
@@ -226,7 +272,7 @@ std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, s
         std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                           : "?";
         std::string problem;
-        if (!CheckObject(o, name, problem)) {
+        if (!CheckObject(o, name, 1, problem)) {
             error = file + ": " + problem;
             return nullptr;
         }
@@ -246,13 +292,12 @@ std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, s
 size_t ObjectTreeAsset::RootCount() const { return impl->Root["objects"].size(); }
 
 std::vector<GameObject*> ObjectTreeAsset::Build(World& world, Scene* scene, Transform* parent) const {
-    Builder b{world, file, {}, {}};
-    std::vector<Handle<GameObject>> roots;
+    Builder b{world, file, {}, {}, {}};
     for (const json& o : impl->Root["objects"])
-        roots.push_back(&b.BuildObject(o, scene, parent, ""));
+        b.roots.push_back(&b.BuildObject(o, scene, parent, ""));
     b.ApplyFields(world.Assets());
     std::vector<GameObject*> out;
-    for (auto& h : roots)
+    for (auto& h : b.roots)
         if (GameObject* go = h.Get())
             out.push_back(go);
     return out;

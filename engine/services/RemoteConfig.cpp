@@ -1,6 +1,7 @@
 #include "engine/services/RemoteConfig.h"
 
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <cmath>
 #include <fstream>
@@ -121,13 +122,7 @@ void Load(ConfigState& state) {
     std::ostringstream text;
     text << in.rdbuf();
     json root;
-    try {
-        root = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        // The library's "[json.exception.parse_error.101] " tag means nothing to the reader.
-        std::string reason = e.what();
-        if (size_t tag = reason.find("] "); tag != std::string::npos)
-            reason.erase(0, tag + 2);
+    if (std::string reason; !ParseJson(text.str(), root, reason)) {
         Log::Warning("[RemoteConfig] The file " + Where() + " is not valid JSON (" + ShortReason(reason) +
                      "); no remote value is used");
         return;

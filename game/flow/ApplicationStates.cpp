@@ -1,10 +1,13 @@
 #include "game/flow/ApplicationStates.h"
 
+#include "engine/log/Log.h"
 #include "engine/world/World.h"
 #include "game/flow/FightSceneLogic.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SignalBus.h"
+
+#include <string>
 
 namespace Tovarin::Quellbrand::States {
 
@@ -26,15 +29,74 @@ void LobbyState::OnEnter() {
 
 void LevelLoadState::OnEnter() { StartRoutine(LoadRoutine()); }
 
+namespace {
+
+// What a loaded level scene must have published for the fight to run; empty when all is there.
+std::string MissingLevelParts() {
+    std::string missing;
+    auto need = [&missing](bool isThere, const char* name) {
+        if (!isThere)
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    };
+    need(SignalBus::FightScene.Value().IsAlive(), "FightScene");
+    need(SignalBus::FigntSceneLogic.Value().IsAlive(), "FigntSceneLogic");
+    need(SignalBus::Player.Value().IsAlive(), "Player");
+    need(SignalBus::CurrentBoss.Value().IsAlive(), "CurrentBoss");
+    return missing;
+}
+
+std::string Describe(const Level& level) { return "'" + level.SceneName() + "' (" + level.ScenePath + ")"; }
+
+} // namespace
+
 Engine::Routine LevelLoadState::LoadRoutine() {
     FightSceneLogic::AutoBegin = false;
     LevelManager& levels = LevelManager::Instance();
-    SignalBus::CurrentLevel.SetValue(levels.CurrentLevelCustom() ? levels.CurrentLevelCustom()
-                                                                  : levels.CurrentLevel());
-    LevelLoader::Instance().LoadLevel(SignalBus::CurrentLevel.Value());
-    // The engine completes the load at the start of the next frame, between these two waits.
-    co_await Engine::WaitForEndOfFrame{};
-    co_await Engine::WaitForEndOfFrame{};
+    const int firstIndex = levels.CurrentLevelIndex();
+    // A level that cannot be played is skipped for the next one of the list, until each was tried.
+    for (int tried = 0;;) {
+        const Level* custom = levels.CurrentLevelCustom();
+        const Level* level = custom ? custom : levels.CurrentLevel();
+        SignalBus::CurrentLevel.SetValue(level);
+        const bool isRequested = LevelLoader::Instance().LoadLevel(level);
+        if (!level) {
+            Engine::Log::Error(
+                "[LevelLoadState] There is no playable level: the level list is empty or missing; "
+                "the game cannot go on");
+            GetWorld().RequestQuit(NoPlayableLevelExitCode);
+            co_return;
+        }
+        // The engine completes the load at the start of the next frame, between these two waits.
+        co_await Engine::WaitForEndOfFrame{};
+        co_await Engine::WaitForEndOfFrame{};
+        const std::string missing = isRequested ? MissingLevelParts() : std::string();
+        if (isRequested && missing.empty())
+            break;
+
+        const std::string why =
+            isRequested ? "its scene has no " + missing : "its scene cannot be loaded (see the error above)";
+        if (custom) {
+            Engine::Log::Error("[LevelLoadState] The chosen level " + Describe(*level) +
+                               " cannot be played: " + why +
+                               "; loading the level list's current one instead");
+            levels.SetCurrentLevelCustom(nullptr);
+            continue;
+        }
+        const int count = levels.LevelsCount();
+        if (++tried >= count) {
+            Engine::Log::Error("[LevelLoadState] The level " + Describe(*level) + " cannot be played: " +
+                               why + ". There is no playable level: none of the " + std::to_string(count) +
+                               " of the level list can be played; the game cannot go on");
+            levels.SetLevel(firstIndex);
+            GetWorld().RequestQuit(NoPlayableLevelExitCode);
+            co_return;
+        }
+        const int next = (levels.CurrentLevelIndex() + 1) % count;
+        levels.SetLevel(next);
+        Engine::Log::Error("[LevelLoadState] The level " + Describe(*level) + " cannot be played: " + why +
+                           "; skipping it for the next level of the list, " +
+                           Describe(*levels.CurrentLevel()));
+    }
     SignalBus::LevelLoad.Raise();
     GoToState<LevelStartState>();
 }

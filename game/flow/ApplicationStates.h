@@ -26,7 +26,12 @@ protected:
 };
 
 // Publishes the current level, requests its scene, waits for the load and moves to level start.
+// A level whose scene cannot be loaded, or lacks the fight's parts, is reported and skipped for the
+// next one of the list; when none can be played the game asks to quit with NoPlayableLevelExitCode.
 class LevelLoadState : public Core::AppStateController {
+public:
+    static constexpr int NoPlayableLevelExitCode = 3;
+
 protected:
     void OnInit() override {}
     // Steps up to the load request run inside OnEnter; the rest in a routine that is not stopped

@@ -98,7 +98,11 @@ TEST_F(RemoteConfigTest, MembersThatDoNotFitAreDroppedWithAWarningAndTheRestKept
 }
 
 TEST_F(RemoteConfigTest, AMalformedFileIsReportedAndLeavesTheCacheEmpty) {
-    for (const char* text : {R"({"Kept": 4,)", "", R"([{"Kept": 4}])", "4"}) {
+    const std::string deep =
+        R"({"Kept": 4, "Deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text :
+         {std::string(R"({"Kept": 4,)"), std::string(""), std::string(R"([{"Kept": 4}])"), std::string("4"),
+          std::string(R"({"Kept": 4, "InterCooldown": 1e400})"), deep}) {
         WriteText(file, R"({"Kept": 1})");
         RemoteConfig::SetSourceFile(file);
         ASSERT_TRUE(RemoteConfig::HasKey("Kept"));
@@ -106,8 +110,9 @@ TEST_F(RemoteConfigTest, AMalformedFileIsReportedAndLeavesTheCacheEmpty) {
         WriteText(file, text);
         LogCapture log;
         RemoteConfig::Refresh();
-        EXPECT_FALSE(RemoteConfig::HasKey("Kept")) << text << ": values of the last good read are gone too";
-        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << text;
+        EXPECT_FALSE(RemoteConfig::HasKey("Kept"))
+            << text.substr(0, 40) << ": the last good read is gone too";
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << text.substr(0, 40);
         EXPECT_NE(log.Entries()[0].Message.find("[" + file.string() + "]"), std::string::npos)
             << log.Entries()[0].Message;
     }
