@@ -7,10 +7,11 @@
 // set to the zone's Angle. The wedge visual goes under RotatePivot so that this rotation shows it
 // at the bearing the hit test uses (bearings run from +x towards +z): with the phase's SpawnPivot
 // turned (90, 0, 0), RotatePivot's z axis points down and its local +x is the wedge's centre line.
-// Its looks for the warning and the damaging period follow OnPrepare and OnActivate.
+// Its looks for the warning and the damaging period are calls wired on OnPrepare and OnActivate
+// (switching the warning and the burst objects on, say).
 #pragma once
 
-#include "core/GameSignal.h"
+#include "core/WiredSignal.h"
 #include "engine/assets/Reflection.h"
 #include "engine/handle/Handle.h"
 #include "engine/object/Component.h"
@@ -26,10 +27,10 @@ namespace Tovarin::Quellbrand {
 
 class VoidZone : public Engine::Behaviour {
 public:
-    // When the warning begins.
-    Core::GameSignal<> OnPrepare;
+    // When the warning begins: the data's wired calls (the warning look), then code's listeners.
+    Core::WiredSignal<> OnPrepare;
     // When damaging begins, just before the first tick.
-    Core::GameSignal<> OnActivate;
+    Core::WiredSignal<> OnActivate;
     // Turned to the zone's angle about its local z axis.
     Engine::Handle<Engine::Transform> RotatePivot;
     // Seconds between damage ticks.
@@ -54,6 +55,8 @@ public:
     void OnDisable() override;
 
     static void Describe(Engine::RecordBuilder<VoidZone>& t) {
+        t.Field("OnPrepare", &VoidZone::OnPrepare);
+        t.Field("OnActivate", &VoidZone::OnActivate);
         t.Field("RotatePivot", &VoidZone::RotatePivot);
         t.Field("AttackRate", &VoidZone::AttackRate);
     }

@@ -36,8 +36,8 @@ namespace Tovarin::Quellbrand::Testing {
 using CallLog = std::vector<std::string>;
 
 // An animation wrapper that writes its calls into `Calls` and taunts for TauntLength seconds of
-// game time. Its throw releases ReleaseDelay seconds after a throw starts, and its laser finish
-// clip lasts FinishLength.
+// game time, with no animator. Its throw releases ReleaseDelay seconds after a throw starts, and its laser
+// finish clip lasts FinishLength.
 class ScriptedBossAnimation : public HumanoidBossAnimation {
 public:
     CallLog* Calls = nullptr;
@@ -49,6 +49,8 @@ public:
     bool Bombing = false;
     bool Lasering = false;
 
+    // It stands in for the animator, so it looks for none.
+    void Awake() override {}
     void SetAttackDuration(float duration) override { AttackDurations.push_back(duration); }
     float AttackDelay() const override { return ReleaseDelay; }
     bool IsBombarerAttacking() const override { return Bombing; }
