@@ -121,9 +121,14 @@ public:
     }
 };
 
+// The looks switch with the zone's stages through calls wired in the template.
 constexpr const char* ZoneTemplate = R"({"objects": [{"name": "Zone", "id": 1,
-    "components": [{"type": "VoidZone", "fields": {"RotatePivot": 2}}],
-    "children": [{"name": "Wedge", "id": 2}]}]})";
+    "components": [{"type": "VoidZone", "fields": {"RotatePivot": 2,
+        "OnPrepare": [{"target": "Zone/Wedge/Warning", "component": "GameObject", "operation": "SetActive", "argument": true}],
+        "OnActivate": [{"target": "Zone/Wedge/Warning", "component": "GameObject", "operation": "SetActive", "argument": false},
+                       {"target": "Zone/Wedge/Burst", "component": "GameObject", "operation": "SetActive", "argument": true}]}}],
+    "children": [{"name": "Wedge", "id": 2, "children": [
+        {"name": "Warning", "active": false}, {"name": "Burst", "active": false}]}]}]})";
 
 class VoidZoneTest : public BossTestWorld {
 protected:
@@ -251,6 +256,22 @@ TEST_F(VoidZoneTest, ThreeZonesWarnDamageAndFinishOneAfterAnotherAndThePhaseEnds
     EXPECT_FALSE(phase->IsActive());
     EXPECT_TRUE(phase->SpawnedZones.empty());
     EXPECT_EQ(LiveZones(), 0);
+}
+
+TEST_F(VoidZoneTest, TheTemplatesWiredLooksFollowTheWarningAndTheDamage) {
+    BuildBoss(AddAttack(R"([{"Delay": 0.5}])"));
+    Begin();
+    Engine::Transform& wedge = *phase->SpawnedZones.front()->RotatePivot;
+    Engine::GameObject& warning = wedge.Find("Warning")->GetGameObject();
+    Engine::GameObject& burst = wedge.Find("Burst")->GetGameObject();
+    Run(0.25);
+    EXPECT_FALSE(warning.ActiveSelf());
+    Run(0.5);
+    EXPECT_TRUE(warning.ActiveSelf()) << "warning";
+    EXPECT_FALSE(burst.ActiveSelf());
+    Run(0.5);
+    EXPECT_FALSE(warning.ActiveSelf()) << "damaging";
+    EXPECT_TRUE(burst.ActiveSelf());
 }
 
 TEST_F(VoidZoneTest, DelaysAddUpAlongTheListSoAZoneWithoutDelayStartsWithThePreviousOne) {
