@@ -27,6 +27,7 @@
 #include "game/boss/BombMarker.h"
 #include "game/boss/BossAttacking.h"
 #include "game/boss/BossBombardirPhase.h"
+#include "game/boss/BossHUD.h"
 #include "game/boss/BossHealth.h"
 #include "game/boss/BossLaserPhase.h"
 #include "game/boss/BossLaserSettings.h"
@@ -36,7 +37,10 @@
 #include "game/boss/BossSettings.h"
 #include "game/boss/BossVoidZonePhase.h"
 #include "game/boss/FireableBossPart.h"
+#include "game/boss/FireableBossPartHUD.h"
+#include "game/boss/HitPointLabel.h"
 #include "game/boss/HumanoidBossAnimation.h"
+#include "game/boss/RendererColorAnimator.h"
 #include "game/boss/VoidZone.h"
 #include "game/boss/VoidZoneHitTrigger.h"
 #include "game/boss/VoidZonesSettings.h"
@@ -57,6 +61,7 @@
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/ui/UIBossHUDPanel.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -126,6 +131,11 @@ void RegisterGameTypes() {
     r.RegisterComponent<HumanoidBossAnimation>("HumanoidBossAnimation");
     r.RegisterComponent<VoidZone>("VoidZone");
     r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
+    r.RegisterComponent<BossHUD>("BossHUD");
+    r.RegisterComponent<RendererColorAnimator>("RendererColorAnimator");
+    r.RegisterComponent<FireableBossPartHUD>("FireableBossPartHUD");
+    r.RegisterComponent<HitPointLabel>("HitPointLabel");
+    r.RegisterComponent<UI::UIBossHUDPanel>("UIBossHUDPanel");
     r.RegisterComponent<StickmanMain>("StickmanMain");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
