@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,23 @@ TEST_F(HumanoidBossAnimationTest, WithoutAThrowClipTheThrowNeverReleases) {
     EXPECT_EQ(wrapper.AttackDelay(), Engine::Math::Infinity);
     EXPECT_FLOAT_EQ(wrapper.LaserFinishDuration(), 0);
     EXPECT_FLOAT_EQ(wrapper.LaserPrepareDuration(), 0);
+}
+
+TEST_F(HumanoidBossAnimationTest, AThrowOfNoTimeIsReportedAndTheThrowKeepsItsSpeed) {
+    HumanoidBossAnimation& wrapper = Model();
+    wrapper.SetAttackDuration(0.5f);
+    for (const float duration : {0.0f, -0.2f}) {
+        SCOPED_TRACE(duration);
+        Engine::LogCapture log;
+        wrapper.SetAttackDuration(duration);
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "[HumanoidBossAnimation] 'Model'"));
+        EXPECT_FLOAT_EQ(animator->GetFloat("AttackMultiplier"), 2) << "the speed a gun with a cooldown gave";
+        EXPECT_FLOAT_EQ(wrapper.AttackDelay(), 0.5f);
+    }
+    wrapper.SetIsBombarerAttacking(true);
+    Evaluate(0.5f);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Throw");
+    EXPECT_TRUE(std::isfinite(animator->GetCurrentNormalizedTime(0)));
 }
 
 TEST_F(HumanoidBossAnimationTest, TheFlagsAndTriggersAreTheControllersParameters) {
