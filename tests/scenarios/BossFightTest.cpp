@@ -57,8 +57,21 @@ std::string PlayHeadless(const std::filesystem::path& dir, int frames, const std
 TEST(BossFight, WithNoInputTheBossKillsTheStickmanPhaseAfterPhase) {
     auto dir = Scenario::FreshFolder("boss-fight");
     PlayHeadless(dir, 4000, "");
-    const std::vector<Fight> fights = Fights(Scenario::ReadLines(dir / "trace.jsonl"));
+    const std::vector<json> trace = Scenario::ReadLines(dir / "trace.jsonl");
+    const std::vector<Fight> fights = Fights(trace);
     ASSERT_GE(fights.size(), 3u);
+
+    // The level places its boss itself: one respawn per fight, by the fight's beginning.
+    std::vector<int> respawns;
+    for (const json& line : trace) {
+        const std::string signal = line.value("signal", std::string());
+        if (signal == "LevelLoad")
+            respawns.push_back(0);
+        else if (signal == "BossRespawned" && !respawns.empty())
+            ++respawns.back();
+    }
+    for (size_t i = 0; i + 1 < respawns.size(); ++i)
+        EXPECT_EQ(respawns[i], 1) << "level load " << i;
 
     std::set<std::string> phasesSeen;
     for (size_t f = 0; f < fights.size(); ++f) {
