@@ -209,6 +209,7 @@ private:
     std::vector<Behaviour*> behaviours;
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
+    std::vector<Behaviour*> startPass;     // the queue as a pass of RunStarts took it (kept for its capacity)
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;
