@@ -683,16 +683,25 @@ void World::SendApplicationQuit() {
             Guard(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
 }
 
+size_t World::SnapshotContactReceivers(const GameObject& receiver) {
+    // Receivers are taken on the shared stack, above what an outer dispatch still walks: a callback
+    // may send contacts itself (a physics step of its own), and its snapshot must not disturb ours.
+    const size_t begin = contactReceivers.size();
+    for (auto& c : receiver.components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
+            contactReceivers.emplace_back(b);
+    return begin;
+}
+
 void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
     if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
         return;
-    std::vector<Handle<Behaviour>> targets;
-    for (auto& c : receiver.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
-            targets.push_back(b);
+    // The behaviours as they are now: callbacks may add components or destroy any of them.
+    const size_t begin = SnapshotContactReceivers(receiver);
+    const size_t end = contactReceivers.size();
     Handle<Collider> otherHandle(&other);
-    for (auto& h : targets) {
-        Behaviour* b = h.Get();
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = contactReceivers[i].Get();
         if (!b || !otherHandle)
             continue;
         switch (phase) {
@@ -701,17 +710,16 @@ void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
         case Contact::Exit: Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); }); break;
         }
     }
+    contactReceivers.resize(begin);
 }
 
 void World::SendCollision(Contact phase, GameObject& receiver, const Collision& collision) {
     if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
         return;
-    std::vector<Handle<Behaviour>> targets;
-    for (auto& c : receiver.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
-            targets.push_back(b);
-    for (auto& h : targets) {
-        Behaviour* b = h.Get();
+    const size_t begin = SnapshotContactReceivers(receiver);
+    const size_t end = contactReceivers.size();
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = contactReceivers[i].Get();
         if (!b)
             continue;
         switch (phase) {
@@ -720,6 +728,7 @@ void World::SendCollision(Contact phase, GameObject& receiver, const Collision& 
         case Contact::Exit: Guard(*b, "OnCollisionExit", [&] { b->OnCollisionExit(collision); }); break;
         }
     }
+    contactReceivers.resize(begin);
 }
 
 } // namespace Engine

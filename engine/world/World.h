@@ -163,6 +163,9 @@ private:
     void DestroyScenesFrom(size_t first, bool lastFirst);
     void DestroySilently(GameObject& root);
 
+    // Pushes the receiver's awake behaviours onto contactReceivers; returns where they begin.
+    size_t SnapshotContactReceivers(const GameObject& receiver);
+
     void MergeNewBehaviours();
     void RunStarts();
     template <class F> void ForEachBehaviour(F&& f);
@@ -197,6 +200,9 @@ private:
     std::vector<Behaviour*> behaviours;
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
+    // The behaviours contact dispatches are calling, innermost dispatch last; kept between frames
+    // so that contacts allocate nothing.
+    std::vector<Handle<Behaviour>> contactReceivers;
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;

@@ -418,6 +418,44 @@ TEST_F(WorldTest, TriggerCallbacksReachDisabledBehavioursOfActiveObjects) {
     EXPECT_EQ(Only(calls, {"OnTriggerExit"}), CallLog{});
 }
 
+TEST_F(WorldTest, AContactGoesToTheBehavioursThereWhenItWasSentEvenWhenCallbacksChangeThem) {
+    GameObject& receiver = world.CreateGameObject("Receiver");
+    GameObject& bystander = world.CreateGameObject("Bystander");
+    std::vector<Probe*> probes;
+    for (const char* label : {"First", "Second", "Third", "Fourth"}) {
+        probes.push_back(&receiver.AddComponent<Probe>());
+        probes.back()->Label = label;
+    }
+    bystander.AddComponent<Probe>().Label = "Bystander";
+    bystander.AddComponent<Probe>().Label = "Onlooker";
+    Collider& other = world.CreateGameObject("Other").AddComponent<Collider>();
+    Collision hit;
+    hit.Other = &other;
+    // First destroys Second at once, adds a latecomer and sends a contact of its own to another
+    // object in the middle of the receiver's dispatch; Third destroys itself.
+    probes[0]->Actions["OnTriggerEnter"] = [&](Probe&) {
+        world.DestroyImmediate(*probes[1]);
+        receiver.AddComponent<Probe>().Label = "Latecomer";
+        world.SendTrigger(World::Contact::Stay, bystander, other);
+    };
+    probes[2]->Actions["OnTriggerEnter"] = [&](Probe& self) { world.DestroyImmediate(self); };
+    calls.clear();
+
+    world.SendTrigger(World::Contact::Enter, receiver, other);
+    EXPECT_EQ(Only(calls, {"OnTriggerEnter", "OnTriggerStay"}),
+              (CallLog{"First.OnTriggerEnter", "Bystander.OnTriggerStay", "Onlooker.OnTriggerStay",
+                       "Third.OnTriggerEnter", "Fourth.OnTriggerEnter"}));
+
+    calls.clear();
+    probes[0]->Actions.erase("OnTriggerEnter");
+    probes[3]->Actions["OnCollisionEnter"] = [&](Probe&) { world.DestroyImmediate(other.GetGameObject()); };
+    world.SendCollision(World::Contact::Enter, receiver, hit);
+    world.SendTrigger(World::Contact::Enter, receiver, other);
+    EXPECT_EQ(Only(calls, {"OnCollisionEnter", "OnTriggerEnter"}),
+              (CallLog{"First.OnCollisionEnter", "Fourth.OnCollisionEnter", "Latecomer.OnCollisionEnter"}))
+        << "a trigger whose other collider is gone reaches no one";
+}
+
 // Time
 
 TEST_F(WorldTest, FixedStepsRunFiftyTimesASecondWhateverTheFrameRate) {
