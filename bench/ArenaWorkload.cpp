@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,13 @@ struct Result {
     bool ok = false;
 };
 
+// The processor time of this thread: on a busy machine it tells the work from the waiting.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool Near(double a, double b) { return std::abs(a - b) < 5e-7; }
 bool Near(DVec a, DVec b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 
@@ -276,8 +284,10 @@ Result RunWorkload(int n) {
     }
 
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = ThreadSeconds();
     for (int f = 1; f <= Frames; ++f)
         world->Step(1.0f / 60.0f);
+    const double cpuEnd = ThreadSeconds();
     const auto end = std::chrono::steady_clock::now();
 
     Result result;
@@ -303,17 +313,18 @@ Result RunWorkload(int n) {
                 n, run.frames, result.usPerFrame, 1e6 / result.usPerFrame, run.contacts, run.rayHits,
                 run.overlaps);
     std::fflush(stdout);
-    std::fprintf(
-        stderr,
-        "check: %s n=%d frames=%d physics_steps=%d schedule=%s timeouts=%" PRId64 " contacts=%" PRId64
-        " (expected %" PRId64 " +-%" PRId64 ") lcg=%u,%u,%u arena_state=%u collider0=(%.6f, %.6f, %.6f)"
-        " collider99=(%.6f, %.6f, %.6f) p0=(%.6f, %.6f, %.6f) v0=(%.6f, %.6f, %.6f) checks=%s"
-        " us_frame_queries=%.1f\n",
-        result.ok ? "ok" : "FAILED", n, run.frames, run.steps, run.scheduleHeld ? "ok" : "FAILED",
-        run.timeouts, run.contacts, expected, slack, firstStates[0], firstStates[1], firstStates[2],
-        arenaState, firstCollider.x, firstCollider.y, firstCollider.z, lastCollider.x, lastCollider.y,
-        lastCollider.z, run.firstP0.x, run.firstP0.y, run.firstP0.z, run.firstV0.x, run.firstV0.y,
-        run.firstV0.z, checksHold ? "ok" : "FAILED", run.queryNanoseconds / 1000.0 / Frames);
+    std::fprintf(stderr,
+                 "check: %s n=%d frames=%d physics_steps=%d schedule=%s timeouts=%" PRId64
+                 " contacts=%" PRId64 " (expected %" PRId64 " +-%" PRId64
+                 ") lcg=%u,%u,%u arena_state=%u collider0=(%.6f, %.6f, %.6f)"
+                 " collider99=(%.6f, %.6f, %.6f) p0=(%.6f, %.6f, %.6f) v0=(%.6f, %.6f, %.6f) checks=%s"
+                 " us_frame_queries=%.1f cpu_us_per_frame=%.1f\n",
+                 result.ok ? "ok" : "FAILED", n, run.frames, run.steps, run.scheduleHeld ? "ok" : "FAILED",
+                 run.timeouts, run.contacts, expected, slack, firstStates[0], firstStates[1], firstStates[2],
+                 arenaState, firstCollider.x, firstCollider.y, firstCollider.z, lastCollider.x,
+                 lastCollider.y, lastCollider.z, run.firstP0.x, run.firstP0.y, run.firstP0.z, run.firstV0.x,
+                 run.firstV0.y, run.firstV0.z, checksHold ? "ok" : "FAILED",
+                 run.queryNanoseconds / 1000.0 / Frames, (cpuEnd - cpuBegin) * 1e6 / Frames);
 
     physics.reset();
     world.reset();

@@ -97,6 +97,7 @@ GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, 
     go.transform = &static_cast<Transform&>(go.AttachComponent(std::unique_ptr<Component>(new Transform())));
     building--;
     if (parent) {
+        Transform::NoteNewParent();
         go.transform->parent = parent;
         parent->children.push_back(go.transform);
     } else {
@@ -273,6 +274,7 @@ void World::DestroyImmediate(Component& component) {
 void World::DetachFromParentOrScene(GameObject& go) {
     Transform& t = go.GetTransform();
     if (t.parent) {
+        Transform::NoteNewParent();
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
