@@ -3,10 +3,13 @@
 #include "app/AutoReady.h"
 #include "app/ScriptedInput.h"
 #include "app/SignalTrace.h"
+#include "core/SettingSystem/RemoteSettingsLoader.h"
+#include "core/SettingSystem/SettingsManager.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/random/Random.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
@@ -56,7 +59,10 @@ Application::Application(Options options) : options(std::move(options)) {}
 Application::~Application() {
     if (trace)
         trace->Stop();
+    if (Core::SettingSystem::SettingsManager::SettingsLoader() == remoteSettings.get())
+        Core::SettingSystem::SettingsManager::SetSettingsLoader(nullptr);
     tweens.reset();
+    animation.reset();
     physics.reset();
     world.reset();
     audio.reset();
@@ -71,9 +77,16 @@ bool Application::Initialize() {
 
     fs::path assetsRoot = options.AssetsDir.empty() ? DefaultAssetsRoot() : fs::path(options.AssetsDir);
     assets = std::make_unique<Engine::AssetDatabase>(assetsRoot);
-    if (!assets->HasScene(StartupScene)) {
+    if (!assets->HasSceneFile(StartupScene)) {
         std::fprintf(stderr, "quellbrand: the start-up scene %s is missing (looked in %s)\n",
                      assets->ScenePath(StartupScene).string().c_str(), (assetsRoot / "scenes").string().c_str());
+        exitCode = 2;
+        return false;
+    }
+    // Read now, so that a broken file ends the run here instead of leaving an empty world running.
+    if (!assets->FindScene(StartupScene)) {
+        std::fprintf(stderr, "quellbrand: the start-up scene %s cannot be used (see the error above)\n",
+                     assets->ScenePath(StartupScene).string().c_str());
         exitCode = 2;
         return false;
     }
@@ -94,6 +107,9 @@ bool Application::Initialize() {
     Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
     Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
     Engine::RemoteConfig::SetSourceFile(dataDir / "remote_settings.json");
+    // Settings reads see the remote values from the first one on.
+    remoteSettings = std::make_unique<Core::SettingSystem::RemoteSettingsLoader>();
+    Core::SettingSystem::SettingsManager::SetSettingsLoader(remoteSettings.get());
 
     // Headless runs see the screen they would have had in the window: layout and camera aspect
     // come out the same either way.
@@ -109,6 +125,8 @@ bool Application::Initialize() {
     world->SetStorage(store.get());
     // Joins the world's systems itself; reads the "Physics" settings asset.
     physics = std::make_unique<Engine::PhysicsWorld>(*world);
+    // Joins the world's systems itself: animators are evaluated after Update, before LateUpdate.
+    animation = std::make_unique<Engine::AnimationSystem>(*world);
     // Headless runs never touch a sound device; without one the desktop plays silently.
     audio = options.Headless ? Engine::AudioSystem::CreateHeadless() : Engine::AudioSystem::CreateWithDevice();
     world->AddSystem(audio.get());
@@ -144,19 +162,30 @@ void Application::Step(float deltaTime) { world->Step(deltaTime); }
 void Application::Quit() {
     if (!world || world->HasQuit())
         return;
-    world->SendApplicationQuit();
+    // A run the game gave up on saves nothing: what it would save was made from the broken data
+    // (an empty level list puts every saved level index back to 0).
+    if (!world->IsQuitRequested() || world->RequestedExitCode() == 0)
+        world->SendApplicationQuit();
     if (trace)
         trace->Stop();
 }
 
+bool Application::IsRunEnding() const { return QuitRequested() || (world && world->IsQuitRequested()); }
+
+int Application::ExitCode() const {
+    if (exitCode == 0 && world && world->IsQuitRequested())
+        return world->RequestedExitCode();
+    return exitCode;
+}
+
 int Application::RunHeadless() {
     for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
-        if (QuitRequested())
+        if (IsRunEnding())
             break;
         Step();
     }
     Quit();
-    return exitCode;
+    return ExitCode();
 }
 
 } // namespace Tovarin::Quellbrand::App

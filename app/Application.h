@@ -11,12 +11,17 @@ namespace Engine {
 class World;
 class AssetDatabase;
 class KeyValueStore;
+class AnimationSystem;
 class AudioSystem;
 class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
 class TweenScheduler;
 } // namespace Engine
+
+namespace Tovarin::Core::SettingSystem {
+class RemoteSettingsLoader;
+} // namespace Tovarin::Core::SettingSystem
 
 namespace Tovarin::Quellbrand::App {
 
@@ -46,14 +51,19 @@ public:
     void Step();
     // One frame with the given delta (the window's real time between frames).
     void Step(float deltaTime);
-    // Application quit: the quit callbacks run once (the save is written).
+    // Application quit: the quit callbacks run once (the save is written), unless the game asked to
+    // quit because it cannot go on.
     void Quit();
 
     Engine::World& World() { return *world; }
     const Options& GetOptions() const { return options; }
     // The world's render system: with the null back end (nothing drawn) until the window sets its own.
     Engine::RenderSystem& Renderer() { return *renderer; }
-    int ExitCode() const { return exitCode; }
+    // The program's own code (a flag, the window, a screenshot), else the one the game asked to
+    // quit with, else 0.
+    int ExitCode() const;
+    // A signal or the game asked the run to end: the loop ends after the current frame.
+    bool IsRunEnding() const;
 
     // Set from a signal handler: the loop ends after the current frame.
     static void RequestQuit();
@@ -73,7 +83,11 @@ private:
     std::unique_ptr<Engine::PhysicsWorld> physics;
     // Goes before the world too: its tweens write into the world's objects.
     std::unique_ptr<Engine::TweenScheduler> tweens;
+    // Goes before the world it animates.
+    std::unique_ptr<Engine::AnimationSystem> animation;
     std::unique_ptr<SignalTrace> trace;
+    // The settings manager's override source while this application runs.
+    std::unique_ptr<Core::SettingSystem::RemoteSettingsLoader> remoteSettings;
     int exitCode = 0;
 };
 

@@ -2,9 +2,10 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Dump.h"
-#include "engine/random/Random.h"
 #include "engine/object/Transform.h"
+#include "engine/random/Random.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/storage/JsonParse.h"
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
 #include "game/flow/ConcentricMoveZone.h"
@@ -55,8 +56,9 @@ int AuthorSpawns(const fs::path& assetsRoot, const std::string& scene, uint32_t 
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    json root = json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.contains("objects")) {
+    json root;
+    if (std::string problem;
+        !Engine::ParseJson(text.str(), root, problem) || !root.is_object() || !root.contains("objects")) {
         std::fprintf(stderr, "quellbrand: --author-spawns: %s is not a valid scene file\n", file.string().c_str());
         return 1;
     }

@@ -9,8 +9,18 @@ namespace Tovarin::Quellbrand::App {
 
 namespace {
 
-bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
+// Plain decimal digits only: no sign, no spaces, no base prefix, which strtoll would let through.
+bool IsDigits(const std::string& text) {
     if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
+    if (!IsDigits(text))
         return false;
     char* end = nullptr;
     errno = 0;
@@ -21,13 +31,42 @@ bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
     return true;
 }
 
+// "0.02", ".5", "1e-3": a plain decimal number, so that spaces, signs, hex floats and words such
+// as "inf" do not slip through strtod.
+bool IsDecimal(const std::string& text) {
+    size_t i = 0;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        size_t exponent = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// Below a tenth of a millisecond the clock barely moves (and far enough below, the float delta
+// becomes denormal or 0 and it stops): no real frame is that short.
+constexpr double MinimumDt = 0.0001;
+
 bool ParseSeconds(const std::string& text, float& out) {
-    if (text.empty())
+    if (!IsDecimal(text))
         return false;
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1.0)
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < MinimumDt || v > 1.0)
         return false;
     out = static_cast<float>(v);
     return true;
@@ -80,7 +119,7 @@ std::string HelpText() {
            "  --at-frame N          the frame --screenshot writes, counted from 1 (default 60)\n"
            "  --frames N            run N frames, then quit the way a player closing the game would\n"
            "  --seed S              seed of the random generator (0 to 4294967295; default 1 headless)\n"
-           "  --dt SECONDS          fixed frame delta, above 0 and at most 1 (headless default 1/60;\n"
+           "  --dt SECONDS          fixed frame delta, from 0.0001 to 1 (headless default 1/60;\n"
            "                        the window uses the real time between frames unless given)\n"
            "  --data-dir DIR        folder of the save (default $XDG_DATA_HOME/quellbrand or\n"
            "                        ~/.local/share/quellbrand)\n"
@@ -130,7 +169,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.Seed = static_cast<uint32_t>(n);
         } else if (a == "--dt") {
             if (!value(v) || !ParseSeconds(v, o.Dt))
-                return fail("--dt needs seconds above 0 and at most 1 (for example 0.0166667), got '" + v + "'");
+                return fail("--dt needs seconds from 0.0001 to 1 (for example 0.0166667), got '" + v + "'");
             o.HasDt = true;
         } else if (a == "--data-dir") {
             if (!value(o.DataDir) || o.DataDir.empty())
@@ -181,6 +220,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     "renders without a display)");
     if (atFrameGiven && o.ScreenshotFile.empty())
         return fail("--at-frame goes with --screenshot");
+    if (!o.ScreenshotFile.empty() && o.Frames && o.AtFrame > *o.Frames)
+        return fail("--screenshot writes frame " + std::to_string(o.AtFrame) +
+                    (atFrameGiven ? "" : " (the default of --at-frame)") + ", but --frames " +
+                    std::to_string(*o.Frames) +
+                    " ends the run before it; the screenshot would never be written");
     if (o.SafeArea && (o.SafeArea->xMax() > static_cast<float>(o.Width) || o.SafeArea->yMax() > static_cast<float>(o.Height)))
         return fail("--safe-area must lie inside the screen (" + std::to_string(o.Width) + "x" +
                     std::to_string(o.Height) + ")");

@@ -57,7 +57,7 @@ bool Desktop::Open(std::string& error) {
 
 bool Desktop::Frame(float deltaTime) {
     window->PumpEvents();
-    if (window->IsCloseRequested() || Application::QuitRequested())
+    if (window->IsCloseRequested() || app.IsRunEnding())
         return false;
     if (auto paused = window->TakePauseChange())
         app.World().SendApplicationPause(*paused);
@@ -121,7 +121,7 @@ int Desktop::Run() {
         }
     }
     app.Quit();
-    return exitCode;
+    return exitCode != 0 ? exitCode : app.ExitCode();
 }
 
 } // namespace Tovarin::Quellbrand::App

@@ -1,6 +1,10 @@
 #include "app/ScriptedInput.h"
 
+#include "engine/storage/JsonParse.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,6 +12,22 @@
 namespace Tovarin::Quellbrand::App {
 
 using nlohmann::json;
+
+namespace {
+
+// What the line held in a field, cut short: a message quotes it, it does not copy it.
+std::string Got(const json& object, const char* field) {
+    if (!object.contains(field))
+        return "nothing";
+    std::string text = object[field].dump();
+    constexpr size_t Limit = 40;
+    return text.size() > Limit ? text.substr(0, Limit) + "..." : text;
+}
+
+// Far beyond any screen, yet well inside what a float holds.
+constexpr double MaxPixels = 1e6;
+
+} // namespace
 
 bool ScriptedInput::Parse(std::string_view text, const std::string& source, std::string& error) {
     std::istringstream in{std::string(text)};
@@ -18,13 +38,23 @@ bool ScriptedInput::Parse(std::string_view text, const std::string& source, std:
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         std::string where = source + ":" + std::to_string(lineNumber);
-        json j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            error = where + ": not a JSON object";
+        json j;
+        if (std::string problem; !Engine::ParseJson(line, j, problem)) {
+            // The line meant is the script's, named before: the parser's "line 1" would mislead.
+            if (constexpr std::string_view first = "line 1, column "; problem.rfind(first, 0) == 0)
+                problem.replace(0, first.size(), "parse error at column ");
+            error = where + ": not valid JSON: " + problem;
             return false;
         }
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0) {
-            error = where + ": field 'frame' must be a whole number, 0 or more";
+        if (!j.is_object()) {
+            error = where + ": not a JSON object (found " + std::string(j.type_name()) + ")";
+            return false;
+        }
+        if (!j.contains("frame") || !j["frame"].is_number_integer() ||
+            (j["frame"].is_number_unsigned() ? j["frame"].get<uint64_t>() > uint64_t(INT64_MAX)
+                                             : j["frame"].get<int64_t>() < 0)) {
+            error = where + ": field 'frame' must be a whole number from 0 to " + std::to_string(INT64_MAX) +
+                    ", got " + Got(j, "frame");
             return false;
         }
         Event e;
@@ -49,8 +79,10 @@ bool ScriptedInput::Parse(std::string_view text, const std::string& source, std:
                 return false;
             }
             for (const char* axis : {"x", "y"})
-                if (!j.contains(axis) || !j[axis].is_number()) {
-                    error = where + ": field '" + axis + "' must be a number of pixels";
+                if (!j.contains(axis) || !j[axis].is_number() ||
+                    !(std::abs(j[axis].get<double>()) <= MaxPixels)) {
+                    error = where + ": field '" + axis +
+                            "' must be a number of pixels from -1000000 to 1000000, got " + Got(j, axis);
                     return false;
                 }
             e.Position = {j["x"].get<float>(), j["y"].get<float>()};

@@ -1,12 +1,15 @@
 #include "app/SignalTrace.h"
 
 #include "core/AppStateController.h"
+#include "engine/log/Log.h"
 #include "engine/object/Component.h"
 #include "engine/world/World.h"
 #include "game/flow/Level.h"
 #include "game/flow/SignalBus.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace Tovarin::Quellbrand::App {
@@ -26,7 +29,7 @@ template <class T> json ValueOf(const Engine::Handle<T>& h) {
 
 } // namespace
 
-SignalTrace::SignalTrace(const Engine::World& world, const std::string& file) : world(world) {
+SignalTrace::SignalTrace(const Engine::World& world, const std::string& file) : world(world), file(file) {
     out = std::fopen(file.c_str(), "w");
     if (!out)
         return;
@@ -86,9 +89,13 @@ std::string SignalTrace::Prefix() const {
 void SignalTrace::Write(const std::string& line) {
     if (!out)
         return;
-    std::fputs(line.c_str(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
+    if (std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF && std::fflush(out) == 0)
+        return;
+    // A closed pipe or a full disk: the game goes on, the trace ends here.
+    const std::string reason = std::strerror(errno);
+    std::fclose(out);
+    out = nullptr;
+    Engine::Log::Warning("The trace " + file + " cannot be written (" + reason + "); tracing stops");
 }
 
 } // namespace Tovarin::Quellbrand::App

@@ -16,7 +16,8 @@ namespace Tovarin::Quellbrand::App {
 
 class SignalTrace {
 public:
-    // Starts listening at once; lines go to `file`. False when the file cannot be written.
+    // Starts listening at once; lines go to `file`. IsOpen is false when the file cannot be opened;
+    // a write that fails later (a closed pipe, a full disk) ends the trace with one warning.
     SignalTrace(const Engine::World& world, const std::string& file);
     ~SignalTrace();
     SignalTrace(const SignalTrace&) = delete;
@@ -31,6 +32,7 @@ private:
     std::string Prefix() const;
 
     const Engine::World& world;
+    std::string file;
     std::FILE* out = nullptr;
     std::vector<std::function<void()>> detach;
 };

@@ -17,6 +17,9 @@ extern "C" void OnQuitSignal(int) { Application::RequestQuit(); }
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed output (`quellbrand ... | head -1`, a closed terminal's pipe) must not kill the game
+    // before it saves: writes to it fail instead, and the writers carry on without them.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
@@ -32,8 +35,10 @@ int main(int argc, char** argv) {
         auto root = o.AssetsDir.empty() ? std::filesystem::path(QB_SOURCE_ASSET_DIR) : std::filesystem::path(o.AssetsDir);
         return AuthorSpawns(root, o.AuthorSpawns, o.Seed.value_or(1));
     }
+    // A closed terminal (SIGHUP) ends the game like an interrupt or a termination: it quits and saves.
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGHUP, OnQuitSignal);
 
     Application app(parsed.Values);
     if (!app.Initialize())

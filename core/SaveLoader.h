@@ -33,8 +33,9 @@ public:
     void OnApplicationQuit() override { SaveData(); }
 
     // A stored record, or DefaultData itself when the key is absent. A stored text that cannot be
-    // read as the record is kept under "<key>.corrupt" and the defaults are used, with a warning,
-    // so the next save does not silently destroy it. Every record read stays with the loader, so a
+    // read as the record is kept under a key of its own, "<key>.corrupt-<UTC time>" (see
+    // KeyValueStore::UnusedKey), and the defaults are used, with a warning, so neither the next
+    // save nor a later bad record destroys it. Every record read stays with the loader, so a
     // later read never pulls the record in use from under CurrentData (reads are rare and small).
     T* LoadDataFromSave(const std::string& key) {
         Engine::KeyValueStore& store = Store();
@@ -46,11 +47,11 @@ public:
         if (!Engine::FromJsonOverwrite(text, *record, error)) {
             std::string file =
                 store.IsPersistent() ? store.File().string() : std::string("the in-memory store");
+            const std::string aside = store.UnusedKey(key + ".corrupt");
             Engine::Log::Warning("[" + Engine::TypeRegistry::Global().NameOf(typeid(*this)) +
                                  "] The saved record [" + key + "] in " + file + " is unreadable (" + error +
-                                 "); starting from the defaults. The old text is kept as [" + key +
-                                 ".corrupt]");
-            store.SetString(key + ".corrupt", text);
+                                 "); starting from the defaults. The old text is kept as [" + aside + "]");
+            store.SetString(aside, text);
             return &DefaultData;
         }
         loaded.push_back(std::move(record));

@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Reflection.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,6 +26,7 @@ void RegisterEngineTypes() {
     r.RegisterComponent<Rigidbody>("Rigidbody");
     r.RegisterComponent<ParentConstraint>("ParentConstraint");
     r.RegisterSettings<PhysicsSettings>("PhysicsSettings");
+    RegisterAnimationTypes();
     RegisterAudioTypes();
     RegisterRenderTypes();
 }

@@ -17,11 +17,22 @@
 #include "game/audio/ClickPlayer.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/GameAudioCues.h"
+#include "game/audio/GameAudioPivot.h"
 #include "game/audio/GameAudioPlayer.h"
 #include "game/audio/GameAudioVolumeSaver.h"
 #include "game/audio/PooledAudio.h"
+#include "game/boss/BossAnimation.h"
+#include "game/boss/BossAttackPhase.h"
+#include "game/boss/BossAttacking.h"
+#include "game/boss/BossHealth.h"
 #include "game/boss/BossMain.h"
+#include "game/boss/BossMovement.h"
+#include "game/boss/BossPartsHandler.h"
 #include "game/boss/BossSettings.h"
+#include "game/boss/FireableBossPart.h"
+#include "game/boss/HumanoidBossAnimation.h"
+#include "game/boss/VoidZone.h"
+#include "game/boss/VoidZoneHitTrigger.h"
 #include "game/flow/ApplicationStates.h"
 #include "game/flow/BossBeatCounter.h"
 #include "game/flow/BossManager.h"
@@ -35,7 +46,10 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlumoEventManager.h"
+#include "game/player/StickmanBulletTrigger.h"
+#include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
+#include "game/player/StickmanVoidZoneTrigger.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -89,7 +103,20 @@ void RegisterGameTypes() {
 
     r.RegisterSettings<BossSettings>("BossSettings");
     r.RegisterComponent<BossMain>("BossMain");
+    r.RegisterComponent<BossHealth>("BossHealth");
+    r.RegisterComponent<FireableBossPart>("FireableBossPart");
+    r.RegisterComponent<BossPartsHandler>("BossPartsHandler");
+    r.RegisterComponent<BossMovement>("BossMovement");
+    r.RegisterComponent<BossAttackPhase>("BossAttackPhase");
+    r.RegisterComponent<BossAttacking>("BossAttacking");
+    r.RegisterComponent<BossAnimation>("BossAnimation");
+    r.RegisterComponent<HumanoidBossAnimation>("HumanoidBossAnimation");
+    r.RegisterComponent<VoidZone>("VoidZone");
+    r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
     r.RegisterComponent<StickmanMain>("StickmanMain");
+    r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
+    r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
+    r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");
 
     r.RegisterSettings<GunSettings>("GunSettings");
     r.RegisterSettings<BulletSettings>("BulletSettings");
@@ -127,6 +154,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<PooledAudio>("PooledAudio");
     r.RegisterComponent<GameAudioVolumeSaver>("GameAudioVolumeSaver");
     r.RegisterComponent<GameAudioCues>("GameAudioCues");
+    r.RegisterComponent<GameAudioPivot>("GameAudioPivot");
     r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
 }
 

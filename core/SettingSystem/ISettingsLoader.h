@@ -3,6 +3,8 @@
 // the authored value's type matched the read.
 #pragma once
 
+#include "core/SettingSystem/SerializedValue.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,12 @@ public:
     // Fetches fresh values from the source; reads before it answer from what the source had.
     virtual void UpdateAll() const = 0;
     virtual bool HasKey(std::string_view key) const = 0;
+    // Whether the source holds the key with a value the read of that type can answer. A source
+    // that knows the types of its values says so here (and reports a value of another type); the
+    // default trusts the untyped answer.
+    virtual bool HasKeyOfType(std::string_view key, [[maybe_unused]] SerializedValueType type) const {
+        return HasKey(key);
+    }
     // Each read answers defaultValue when the source does not hold the key.
     virtual bool GetBool(std::string_view key, bool defaultValue) const = 0;
     virtual int GetInt(std::string_view key, int defaultValue) const = 0;

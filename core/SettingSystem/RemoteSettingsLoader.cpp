@@ -8,6 +8,21 @@ void RemoteSettingsLoader::UpdateAll() const { Engine::RemoteConfig::Refresh(); 
 
 bool RemoteSettingsLoader::HasKey(std::string_view key) const { return Engine::RemoteConfig::HasKey(key); }
 
+bool RemoteSettingsLoader::HasKeyOfType(std::string_view key, SerializedValueType type) const {
+    using Kind = Engine::RemoteConfig::Kind;
+    switch (type) {
+    case SerializedValueType::Bool:
+        return Engine::RemoteConfig::HasKey(key, Kind::Bool);
+    case SerializedValueType::Int:
+        return Engine::RemoteConfig::HasKey(key, Kind::Int);
+    case SerializedValueType::Float:
+        return Engine::RemoteConfig::HasKey(key, Kind::Float);
+    case SerializedValueType::String:
+        return Engine::RemoteConfig::HasKey(key, Kind::String);
+    }
+    return false;
+}
+
 bool RemoteSettingsLoader::GetBool(std::string_view key, bool defaultValue) const {
     return Engine::RemoteConfig::GetBool(key, defaultValue);
 }

@@ -13,6 +13,8 @@ public:
     // Makes the service read its source again at once.
     void UpdateAll() const override;
     bool HasKey(std::string_view key) const override;
+    // A value of another type is reported by the service (file and key) and answers false.
+    bool HasKeyOfType(std::string_view key, SerializedValueType type) const override;
     bool GetBool(std::string_view key, bool defaultValue) const override;
     int GetInt(std::string_view key, int defaultValue) const override;
     float GetFloat(std::string_view key, float defaultValue) const override;

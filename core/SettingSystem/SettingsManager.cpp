@@ -111,8 +111,10 @@ template <class T> T SettingsManager::Read(std::string_view key, T defaultValue)
                            std::string(ToString(Slot<T>::Type)) + "]!");
         return defaultValue;
     }
-    if (settingsLoader && settingsLoader->HasKey(key)) {
-        T value = Slot<T>::Load(*settingsLoader, key, defaultValue);
+    // Only a value of the right type overrides; the authored value is the loader's fallback, so
+    // a source that answers its default anyway writes nothing new over it.
+    if (settingsLoader && settingsLoader->HasKeyOfType(key, Slot<T>::Type)) {
+        T value = Slot<T>::Load(*settingsLoader, key, Slot<T>::Of(stored));
         Slot<T>::Of(stored) = value;
         return value;
     }

@@ -35,8 +35,10 @@ public:
     static bool HasKey(std::string_view key);
 
     // The value of the key. A key the settings do not declare, or one of another type, logs an
-    // error and answers defaultValue. When the loader holds the key its value wins and is written
-    // into the authored value, so it stays in effect after the loader is removed.
+    // error and answers defaultValue. When the loader holds the key with a value of the read's
+    // type, that value wins and is written into the authored value, so it stays in effect after
+    // the loader is removed; a loader value of another type is ignored and the authored value
+    // stays as it is.
     static bool GetBool(std::string_view key, bool defaultValue);
     static int GetInt(std::string_view key, int defaultValue);
     static float GetFloat(std::string_view key, float defaultValue);

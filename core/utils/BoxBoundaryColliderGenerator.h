@@ -51,6 +51,7 @@ public:
 } // namespace Tovarin::Core
 
 template <> struct Engine::EnumNames<Tovarin::Core::BoxBoundaryColliderGenerator::BoxFace> {
+    static constexpr bool IsFlags = true;
     static std::vector<std::pair<std::string, int>> Values() {
         return {{"XZ_Top", 2},  {"XZ_Bottom", 4},  {"XY_Top", 8}, {"XY_Bottom", 16},
                 {"YZ_Top", 32}, {"YZ_Bottom", 64}, {"All", 126}};

@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Reflection.h"
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,11 @@ bool AssetDatabase::HasScene(std::string_view name) const {
     return IsPlainName(name) && fs::exists(ScenePath(name));
 }
 
+bool AssetDatabase::HasSceneFile(std::string_view name) const {
+    std::error_code code;
+    return IsPlainName(name) && fs::exists(ScenePath(name), code);
+}
+
 const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>>& cache,
                                                std::string_view folder, std::string_view name) {
     if (auto it = cache.find(name); it != cache.end())
@@ -60,6 +66,8 @@ const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique
             asset = ObjectTreeAsset::Parse(text, path.string(), error);
             if (!asset)
                 Log::Error(error);
+        } else if (std::error_code code; fs::exists(path, code)) {
+            Log::Error(path.string() + ": cannot be read");
         }
     }
     // Missing or broken files are remembered too, so the error is logged once.
@@ -74,8 +82,13 @@ const ObjectTreeAsset* AssetDatabase::FindTemplate(std::string_view name) {
 
 std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view text, const std::string& file,
                                                             std::string_view name) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    std::string problem;
+    if (!ParseJson(text, root, problem)) {
+        Log::Error(file + ": not valid JSON: " + problem);
+        return nullptr;
+    }
+    if (!root.is_object()) {
         Log::Error(file + ": not a valid settings asset (expected a JSON object with \"type\" and \"fields\")");
         return nullptr;
     }

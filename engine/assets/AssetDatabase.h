@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 
 namespace Engine {
@@ -28,6 +29,9 @@ public:
     const SettingsAsset* FindSettings(std::string_view name);
     template <class T> const T* Settings(std::string_view name) { return dynamic_cast<const T*>(FindSettings(name)); }
     bool HasScene(std::string_view name) const;
+    // A file exists for the scene, whether or not it can be read: tells a broken scene from a
+    // missing one.
+    bool HasSceneFile(std::string_view name) const;
 
     // Adds data that does not come from a file (tests, tools). Text is parsed as a file would be.
     bool AddScene(std::string_view name, std::string_view json);
@@ -36,6 +40,15 @@ public:
 
     // Reads every scene, template and settings file and reports the problems (for a data check).
     int ValidateAll();
+
+    // What another module keeps for this database (the animation module's controllers and
+    // clips): one T, made as T(*this) on first use and destroyed with the database.
+    template <class T> T& Extension() {
+        auto it = extensions.find(typeid(T));
+        if (it == extensions.end())
+            it = extensions.emplace(typeid(T), std::shared_ptr<void>(std::make_shared<T>(*this))).first;
+        return *static_cast<T*>(it->second.get());
+    }
 
 private:
     const ObjectTreeAsset* FindTree(std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>>& cache,
@@ -46,6 +59,8 @@ private:
     std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>> scenes;
     std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<SettingsAsset>, std::less<>> settings;
+    // Last, so that it goes first: an extension may refer to the assets above.
+    std::map<std::type_index, std::shared_ptr<void>> extensions;
 };
 
 } // namespace Engine

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace Engine {
 
@@ -34,18 +35,85 @@ bool Fail(FieldReadContext& ctx, const std::string& path, const std::string& mes
     return false;
 }
 
-bool ReadFloats(const json& v, float* out, size_t minCount, size_t maxCount, size_t& count) {
+// A number as the messages show it: 300, 0.5, 3.40282347e+38.
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// Empty when `v` is a number a float can hold, else why it is not.
+std::string FloatProblem(const json& v) {
+    if (!v.is_number())
+        return "found " + KindName(v) + " where a number belongs";
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return "the number " + v.dump() + " does not fit a float (at most " +
+               NumberText(std::numeric_limits<float>::max()) + " either way)";
+    return {};
+}
+
+// `problem` stays empty when the value is not an array of the right length: the caller says what
+// was expected.
+bool ReadFloats(const json& v, float* out, size_t minCount, size_t maxCount, size_t& count,
+                std::string& problem) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
         return false;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number())
+        if (std::string why = FloatProblem(v[i]); !why.empty()) {
+            problem = "element " + std::to_string(i) + ": " + why;
             return false;
-        out[i] = v[i].get<float>();
-        if (!std::isfinite(out[i]))
-            return false;
+        }
+        out[i] = static_cast<float>(v[i].get<double>());
     }
     count = v.size();
     return true;
+}
+
+bool IsWithin(double value, const FieldLimits* limits) {
+    return !limits || (value >= limits->Min && value <= limits->Max);
+}
+
+std::string OutOfLimits(const json& v, const FieldLimits& limits) {
+    std::string range;
+    if (std::isinf(limits.Min))
+        range = "at most " + NumberText(limits.Max);
+    else if (std::isinf(limits.Max))
+        range = "at least " + NumberText(limits.Min);
+    else
+        range = "from " + NumberText(limits.Min) + " to " + NumberText(limits.Max);
+    return "the value " + v.dump() + " is out of range (" + range + ")";
+}
+
+bool IsEnumValue(const FieldType& type, int64_t value) {
+    // A type without names has nothing to check against.
+    if (type.EnumValues.empty())
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    int64_t bits = 0;
+    for (auto& [name, known] : type.EnumValues) {
+        if (known == value)
+            return true;
+        bits |= known;
+    }
+    return type.EnumIsFlags && value >= 0 && (value & ~bits) == 0;
+}
+
+bool IsPlainValue(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Bool:
+    case FieldKind::Int:
+    case FieldKind::Float:
+    case FieldKind::String:
+    case FieldKind::Vector2:
+    case FieldKind::Vector3:
+    case FieldKind::Vector4:
+    case FieldKind::Quaternion:
+    case FieldKind::Color:
+    case FieldKind::Enum:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int HexDigit(char c) {
@@ -96,9 +164,26 @@ json Floats(std::initializer_list<float> values) {
 } // namespace
 
 bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldReadContext& ctx,
-                    const std::string& path) {
+                    const std::string& path, const FieldLimits* limits) {
+    // A refused plain value keeps what the field held, its default: the message says which.
+    auto fail = [&](const std::string& message) {
+        std::string kept;
+        if (IsPlainValue(type.Kind))
+            kept = "; the default " + WriteFieldValue(type, address, FieldWriteContext{}).dump() + " is used";
+        return Fail(ctx, path, message + kept);
+    };
     auto expected = [&](const std::string& what) {
-        return Fail(ctx, path, "expected " + what + " (" + type.Name + "), found " + KindName(v));
+        return fail("expected " + what + " (" + type.Name + "), found " + KindName(v));
+    };
+    auto floats = [&](float* out, size_t minCount, size_t maxCount, size_t& count, const std::string& what) {
+        std::string problem;
+        if (ReadFloats(v, out, minCount, maxCount, count, problem))
+            return true;
+        if (problem.empty())
+            expected(what);
+        else
+            fail(type.Name + " " + problem);
+        return false;
     };
     switch (type.Kind) {
     case FieldKind::Bool:
@@ -106,20 +191,35 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return expected("true or false");
         *static_cast<bool*>(address) = v.get<bool>();
         return true;
-    case FieldKind::Int:
-        if (v.is_number_integer() || v.is_number_unsigned()) {
-            auto n = v.get<int64_t>();
-            if (n < INT32_MIN || n > INT32_MAX)
-                return Fail(ctx, path, "the integer " + v.dump() + " is out of range");
-            *static_cast<int*>(address) = static_cast<int>(n);
-            return true;
-        }
-        return expected("an integer");
-    case FieldKind::Float:
-        if (!v.is_number() || !std::isfinite(v.get<double>()))
-            return expected("a finite number");
-        *static_cast<float*>(address) = v.get<float>();
+    case FieldKind::Int: {
+        if (!v.is_number_integer())
+            return expected("an integer");
+        // Unsigned is checked apart: read as signed, 18446744073709551615 would pass as -1.
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                              : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits)
+            return fail("the integer " + v.dump() + " does not fit an int (" +
+                        std::to_string(std::numeric_limits<int>::min()) + " to " +
+                        std::to_string(std::numeric_limits<int>::max()) + ")");
+        const int n = static_cast<int>(v.get<int64_t>());
+        if (!IsWithin(n, limits))
+            return fail(OutOfLimits(v, *limits));
+        *static_cast<int*>(address) = n;
         return true;
+    }
+    case FieldKind::Float: {
+        if (!v.is_number())
+            return expected("a number");
+        if (std::string problem = FloatProblem(v); !problem.empty())
+            return fail(problem);
+        const double d = v.get<double>();
+        if (!IsWithin(d, limits))
+            return fail(OutOfLimits(v, *limits));
+        *static_cast<float*>(address) = static_cast<float>(d);
+        return true;
+    }
     case FieldKind::String:
         if (!v.is_string())
             return expected("a string");
@@ -131,8 +231,8 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         size_t n = type.Kind == FieldKind::Vector2 ? 2 : type.Kind == FieldKind::Vector3 ? 3 : 4;
         float f[4] = {};
         size_t count = 0;
-        if (!ReadFloats(v, f, n, n, count))
-            return expected("an array of " + std::to_string(n) + " numbers");
+        if (!floats(f, n, n, count, "an array of " + std::to_string(n) + " numbers"))
+            return false;
         if (n == 2)
             *static_cast<Vector2*>(address) = Vector2(f[0], f[1]);
         else if (n == 3)
@@ -144,8 +244,8 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::Quaternion: {
         float f[4] = {};
         size_t count = 0;
-        if (!ReadFloats(v, f, 3, 4, count))
-            return expected("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+        if (!floats(f, 3, 4, count, "Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]"))
+            return false;
         *static_cast<Quaternion*>(address) =
             count == 3 ? Math::Euler(f[0], f[1], f[2]) : Math::Normalize(Quaternion(f[3], f[0], f[1], f[2]));
         return true;
@@ -154,31 +254,38 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         if (v.is_string()) {
             Color c;
             if (!ParseHexColor(v.get<std::string>(), c))
-                return Fail(ctx, path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + v.dump());
+                return fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + v.dump());
             *static_cast<Color*>(address) = c;
             return true;
         }
         float f[4] = {0, 0, 0, 1};
         size_t count = 0;
-        if (!ReadFloats(v, f, 3, 4, count))
-            return expected("a colour [r, g, b] or [r, g, b, a]");
+        if (!floats(f, 3, 4, count, "a colour [r, g, b] or [r, g, b, a]"))
+            return false;
         *static_cast<Color*>(address) = Color(f[0], f[1], f[2], count == 4 ? f[3] : 1.0f);
         return true;
     }
     case FieldKind::Enum: {
+        std::string names;
+        for (auto& [name, value] : type.EnumValues)
+            names += (names.empty() ? "" : ", ") + name;
+        if (type.EnumIsFlags)
+            names += ", or a sum of their flags";
         if (v.is_string()) {
             for (auto& [name, value] : type.EnumValues)
                 if (name == v.get<std::string>()) {
                     type.WriteEnum(address, value);
                     return true;
                 }
-            std::string names;
-            for (auto& [name, value] : type.EnumValues)
-                names += (names.empty() ? "" : ", ") + name;
-            return Fail(ctx, path, "unknown value " + v.dump() + " of " + type.Name + " (known: " + names + ")");
+            return fail("unknown value " + v.dump() + " of " + type.Name + " (known: " + names + ")");
         }
         if (v.is_number_integer()) {
-            type.WriteEnum(address, v.get<int>());
+            const bool known = (!v.is_number_unsigned() || v.get<uint64_t>() <= uint64_t(INT64_MAX)) &&
+                               IsEnumValue(type, v.get<int64_t>());
+            if (!known)
+                return fail("the number " + v.dump() + " is no value of " + type.Name + " (known: " + names +
+                            ")");
+            type.WriteEnum(address, static_cast<int>(v.get<int64_t>()));
             return true;
         }
         return expected("a value name");
@@ -189,6 +296,9 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return type.AssignObject(address, nullptr);
         if (!v.is_number_integer())
             return expected("a local object id or null");
+        // Ids are signed: read as one, 18446744073709551615 would find the object with id -1.
+        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX))
+            return Fail(ctx, path, "no object or component with id " + v.dump() + " in this file");
         Object* target = ctx.ResolveId ? ctx.ResolveId(v.get<int64_t>()) : nullptr;
         if (!target)
             return Fail(ctx, path, "no object or component with id " + v.dump() + " in this file");
@@ -248,7 +358,8 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         type.Resize(address, v.size());
         bool ok = true;
         for (size_t i = 0; i < v.size(); ++i)
-            ok &= ReadFieldValue(v[i], element, type.At(address, i), ctx, path + "[" + std::to_string(i) + "]");
+            ok &= ReadFieldValue(v[i], element, type.At(address, i), ctx,
+                                 path + "[" + std::to_string(i) + "]", limits);
         return ok;
     }
     }
@@ -266,7 +377,7 @@ bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldR
                 ok = Fail(ctx, fieldPath, "no such field in " + info.Name);
             continue;
         }
-        ok &= ReadFieldValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath);
+        ok &= ReadFieldValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath, &field->Limits);
     }
     return ok;
 }

@@ -24,9 +24,11 @@ struct FieldReadContext {
 };
 
 // Reads `value` into the field at `address`. On a problem the field keeps its value and the
-// problem is reported; the return value says whether everything was read.
-bool ReadFieldValue(const nlohmann::ordered_json& value, const FieldType& type, void* address, FieldReadContext& context,
-                    const std::string& path);
+// problem is reported (with that value, the default, for numbers, names and other plain values);
+// the return value says whether everything was read. A number must fit the field's type and
+// `limits` when given; not a number or an infinity never enters a float.
+bool ReadFieldValue(const nlohmann::ordered_json& value, const FieldType& type, void* address,
+                    FieldReadContext& context, const std::string& path, const FieldLimits* limits = nullptr);
 // Reads the members of `object` into the record's declared fields.
 bool ReadRecord(const nlohmann::ordered_json& object, const RecordInfo& info, void* record, FieldReadContext& context,
                 const std::string& path);

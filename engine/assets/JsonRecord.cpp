@@ -1,6 +1,7 @@
 #include "engine/assets/JsonRecord.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/storage/JsonParse.h"
 
 namespace Engine {
 
@@ -11,8 +12,10 @@ std::string RecordToJson(const RecordInfo& info, const void* record) {
 }
 
 bool RecordFromJson(std::string_view text, const RecordInfo& info, void* record, std::string& error) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    if (!ParseJson(text, root, error))
+        return false;
+    if (!root.is_object()) {
         error = "not a JSON object";
         return false;
     }

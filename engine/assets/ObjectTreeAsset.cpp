@@ -4,6 +4,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/log/Log.h"
 #include "engine/object/Transform.h"
+#include "engine/storage/JsonParse.h"
 #include "engine/world/World.h"
 
 #include <map>
@@ -21,8 +22,16 @@ ObjectTreeAsset::~ObjectTreeAsset() = default;
 
 namespace {
 
+// Building recurses once per level of children, and so do the world's walks over the built tree.
+constexpr int MaxObjectDepth = 100;
+
 // Shape checks that do not need the registered classes: every problem names the object path.
-bool CheckObject(const json& o, const std::string& path, std::string& error) {
+bool CheckObject(const json& o, const std::string& path, int depth, std::string& error) {
+    if (depth > MaxObjectDepth) {
+        error =
+            "object '" + path + "': children nest deeper than " + std::to_string(MaxObjectDepth) + " levels";
+        return false;
+    }
     if (!o.is_object()) {
         error = "object '" + path + "': expected a JSON object";
         return false;
@@ -74,7 +83,7 @@ bool CheckObject(const json& o, const std::string& path, std::string& error) {
             std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
                                    ? child["name"].get<std::string>()
                                    : "?";
-            if (!CheckObject(child, path + "/" + name, error))
+            if (!CheckObject(child, path + "/" + name, depth + 1, error))
                 return false;
         }
     }
@@ -101,8 +110,11 @@ struct Builder {
     void Id(const json& o, Object& target, const std::string& where) {
         if (!o.contains("id"))
             return;
-        if (!o["id"].is_number_integer()) {
-            Report(where, "member 'id' must be an integer");
+        // Ids are signed: read as one, 18446744073709551615 would be taken for -1.
+        if (!o["id"].is_number_integer() ||
+            (o["id"].is_number_unsigned() && o["id"].get<uint64_t>() > uint64_t(INT64_MAX))) {
+            Report(where, "member 'id' must be an integer from " + std::to_string(INT64_MIN) + " to " +
+                              std::to_string(INT64_MAX));
             return;
         }
         int64_t id = o["id"].get<int64_t>();
@@ -200,17 +212,10 @@ struct Builder {
 } // namespace
 
 std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, std::string file, std::string& error) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        // Parse again with exceptions on to get the position of the problem.
-        try {
-            json again = json::parse(text.begin(), text.end());
-            (void)again;
-        } catch (const std::exception& e) {
-            error = file + ": not valid JSON: " + e.what();
-            return nullptr;
-        }
-        error = file + ": not valid JSON";
+    json root;
+    std::string problem;
+    if (!ParseJson(text, root, problem)) {
+        error = file + ": not valid JSON: " + problem;
         return nullptr;
     }
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
@@ -226,7 +231,7 @@ std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, s
         std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                           : "?";
         std::string problem;
-        if (!CheckObject(o, name, problem)) {
+        if (!CheckObject(o, name, 1, problem)) {
             error = file + ": " + problem;
             return nullptr;
         }

@@ -8,6 +8,7 @@
 #include "engine/math/Types.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ struct FieldType {
 
     // Enum
     std::vector<std::pair<std::string, int>> EnumValues;
+    // A set of flags: any combination of the named values' bits is a value.
+    bool EnumIsFlags = false;
     int (*ReadEnum)(const void* field) = nullptr;
     void (*WriteEnum)(void* field, int value) = nullptr;
     // ComponentRef / ObjectRef: false when the target is not of the field's class
@@ -60,10 +63,19 @@ struct FieldType {
     void* (*At)(void* list, size_t index) = nullptr;
 };
 
+// The numbers a field's user can take (a clip's length, a count it allocates for). Data outside
+// them is an error and the field keeps its default. Applies to int and float fields and to the
+// elements of lists of them.
+struct FieldLimits {
+    double Min = -std::numeric_limits<double>::infinity();
+    double Max = std::numeric_limits<double>::infinity();
+};
+
 struct FieldInfo {
     std::string Name;
     const FieldType* Type = nullptr;
     std::function<void*(void*)> Access; // record address -> field address
+    FieldLimits Limits;
 };
 
 struct RecordInfo {
@@ -78,12 +90,21 @@ struct RecordInfo {
     }
 };
 
-// Customisation point: an enum whose values are written by name specialises this.
+// Customisation point: an enum whose values are written by name specialises this. Data may give
+// a value by name or by number; a number that names no value is an error. A flags enum adds
+// `static constexpr bool IsFlags = true;`, so that any combination of its values' bits is one.
 template <class E> struct EnumNames {
     static std::vector<std::pair<std::string, int>> Values() { return {}; }
 };
 
 template <class T> class TemplateRef;
+
+namespace Detail {
+template <class M> struct ElementOf { using Type = void; };
+template <class E> struct ElementOf<std::vector<E>> { using Type = E; };
+template <class E>
+concept FlagsEnum = EnumNames<E>::IsFlags;
+} // namespace Detail
 
 template <class T> const RecordInfo& RecordOf();
 template <class M> const FieldType* FieldTypeOf();
@@ -96,9 +117,17 @@ public:
     // A field declared by T or one of its bases.
     template <class M, class C> RecordBuilder& Field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info.Fields.push_back(FieldInfo{std::move(name), FieldTypeOf<M>(), [member](void* record) -> void* {
-                                            return &(static_cast<T*>(record)->*member);
-                                        }});
+        info.Fields.push_back(FieldInfo{
+            std::move(name), FieldTypeOf<M>(),
+            [member](void* record) -> void* { return &(static_cast<T*>(record)->*member); }, FieldLimits{}});
+        return *this;
+    }
+    // The same, for a number field whose user cannot take every value.
+    template <class M, class C> RecordBuilder& Field(std::string name, M C::*member, FieldLimits limits) {
+        static_assert(std::is_arithmetic_v<M> || std::is_arithmetic_v<typename Detail::ElementOf<M>::Type>,
+                      "limits are for numbers and lists of numbers");
+        Field(std::move(name), member);
+        info.Fields.back().Limits = limits;
         return *this;
     }
     // The fields of a base class (declared by B::Describe), placed before T's own.
@@ -107,9 +136,10 @@ public:
         const RecordInfo& base = RecordOf<B>();
         for (const FieldInfo& f : base.Fields) {
             auto access = f.Access;
-            info.Fields.push_back(FieldInfo{f.Name, f.Type, [access](void* record) -> void* {
-                                                return access(static_cast<B*>(static_cast<T*>(record)));
-                                            }});
+            info.Fields.push_back(FieldInfo{
+                f.Name, f.Type,
+                [access](void* record) -> void* { return access(static_cast<B*>(static_cast<T*>(record))); },
+                f.Limits});
         }
         return *this;
     }
@@ -180,6 +210,7 @@ template <class M> const FieldType* FieldTypeOf() {
             t.Kind = FieldKind::Enum;
             t.Name = ShortTypeName<M>();
             t.EnumValues = EnumNames<M>::Values();
+            t.EnumIsFlags = Detail::FlagsEnum<M>;
             t.ReadEnum = [](const void* f) { return static_cast<int>(*static_cast<const M*>(f)); };
             t.WriteEnum = [](void* f, int v) { *static_cast<M*>(f) = static_cast<M>(v); };
         } else if constexpr (IsHandle<M>::value) {

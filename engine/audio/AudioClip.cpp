@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace Engine {
 
@@ -34,14 +35,23 @@ void AudioClip::Load() const {
     if (isLoaded)
         return;
     isLoaded = true;
-    if (generator)
-        samples = generator();
-    generator = nullptr;
-    const size_t expected = frames * size_t(channels);
-    if (samples.size() != expected) {
-        Log::Error("[AudioClip] '" + name + "' was made with " + std::to_string(samples.size()) +
-                   " samples instead of " + std::to_string(expected));
-        samples.resize(expected, 0.0f);
+    try {
+        if (generator)
+            samples = generator();
+        generator = nullptr;
+        const size_t expected = frames * size_t(channels);
+        if (samples.size() != expected) {
+            Log::Error("[AudioClip] '" + name + "' was made with " + std::to_string(samples.size()) +
+                       " samples instead of " + std::to_string(expected));
+            samples.resize(expected, 0.0f);
+        }
+    } catch (const std::exception& e) {
+        // Keeping the promised length over missing samples would send every reader past the end;
+        // an empty clip is one that plays as silence and ends at once.
+        Log::Error("[AudioClip] '" + name + "' could not be made (" + e.what() + "); it plays as silence");
+        generator = nullptr;
+        std::vector<float>().swap(samples);
+        frames = 0;
     }
 }
 

@@ -31,7 +31,9 @@ public:
     double Length() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
 
     bool IsLoaded() const { return isLoaded; }
-    // Runs the generator now (start-up, before the first play) instead of at the first mix.
+    // Runs the generator now (start-up, before the first play) instead of at the first mix. A
+    // generator that fails (its samples do not fit in memory) is logged and leaves the clip
+    // empty: FrameCount() is 0 from then on.
     void Load() const;
     // Interleaved samples; loads a deferred clip first.
     const std::vector<float>& Samples() const;
@@ -42,7 +44,7 @@ private:
     std::string name;
     int sampleRate = 0;
     int channels = 1;
-    size_t frames = 0;
+    mutable size_t frames = 0;
     mutable Generator generator;
     mutable std::vector<float> samples;
     mutable bool isLoaded = false;

@@ -50,8 +50,11 @@ void AudioMixer::Mix(const std::vector<AudioVoice>& voices, float* out, size_t f
             continue;
         const AudioClip& clip = *voice.Clip;
         const std::vector<float>& samples = clip.Samples();
+        // Read after loading: a clip whose samples could not be made has none left to read.
         const size_t clipFrames = clip.FrameCount();
         const int channels = clip.Channels();
+        if (clipFrames == 0 || samples.size() < clipFrames * size_t(channels))
+            continue;
         const double length = double(clipFrames);
         double position = voice.Position;
         if (voice.Loop && position >= length)

@@ -120,9 +120,8 @@ struct StateVariableFilter {
 
 // Renders the layer into `out`, which holds `passes` back-to-back copies of the clip; filter and
 // noise state run on from one pass into the next.
-void RenderLayer(const SynthLayer& layer, size_t index, const SynthClip& recipe, std::vector<float>& out,
-                 int passes, const std::string& name) {
-    const double rate = recipe.SampleRate;
+void RenderLayer(const SynthLayer& layer, size_t index, const SynthClip& recipe, double rate,
+                 std::vector<float>& out, int passes, const std::string& name) {
     const double duration = double(out.size() / size_t(passes)) / rate;
     const double spanStart = std::max(0.0, double(layer.Start));
     if (spanStart >= duration)
@@ -241,11 +240,14 @@ float NoteFrequency(const std::string& note) {
 }
 
 size_t SynthClip::FrameCount() const {
-    const double frames = std::max(0.0f, Duration) * double(std::max(1, SampleRate));
-    return std::max<size_t>(1, size_t(std::llround(frames)));
+    // Written so that a Duration that is not a number counts as zero.
+    const double seconds = Duration > 0 ? std::min(Duration, MaxDuration) : 0.0f;
+    return std::max<size_t>(1, size_t(std::llround(seconds * Rate())));
 }
 
-double SynthClip::Length() const { return double(FrameCount()) / std::max(1, SampleRate); }
+int SynthClip::Rate() const { return std::clamp(SampleRate, 1, MaxSampleRate); }
+
+double SynthClip::Length() const { return double(FrameCount()) / Rate(); }
 
 std::vector<float> SynthClip::Render(const std::string& name) const {
     const size_t frames = FrameCount();
@@ -253,12 +255,16 @@ std::vector<float> SynthClip::Render(const std::string& name) const {
         Log::Error("[SynthClip] '" + name + "': the sample rate must be positive");
         return std::vector<float>(frames, 0.0f);
     }
+    if (SampleRate > MaxSampleRate || Duration > MaxDuration)
+        Log::Error("[SynthClip] '" + name + "' asks for " + std::to_string(Duration) + " s at " +
+                   std::to_string(SampleRate) + " Hz; it is made " + std::to_string(Length()) +
+                   " s long at " + std::to_string(Rate()) + " Hz");
     // A seamless clip keeps the second of two passes: its start already carries the tails, filter
     // state and noise that the end of the previous pass leaves behind.
     const int passes = Seamless ? 2 : 1;
     std::vector<float> all(frames * size_t(passes), 0.0f);
     for (size_t i = 0; i < Layers.size(); ++i)
-        RenderLayer(Layers[i], i, *this, all, passes, name);
+        RenderLayer(Layers[i], i, *this, Rate(), all, passes, name);
     std::vector<float> out(all.end() - std::ptrdiff_t(frames), all.end());
     for (float& s : out)
         s = AudioMixer::Limit(s * Gain);
@@ -268,7 +274,7 @@ std::vector<float> SynthClip::Render(const std::string& name) const {
 std::shared_ptr<const AudioClip> SynthClip::Clip(const std::string& name) const {
     if (!clip) {
         SynthClip recipe = *this;
-        clip = AudioClip::Deferred(name, std::max(1, SampleRate), 1, FrameCount(),
+        clip = AudioClip::Deferred(name, Rate(), 1, FrameCount(),
                                    [recipe, name] { return recipe.Render(name); });
     }
     return clip;

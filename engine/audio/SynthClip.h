@@ -91,6 +91,12 @@ struct SynthLayer {
 };
 
 struct SynthClip {
+    // What a recipe may ask for: real audio rates, and clips of a few minutes at most, whose
+    // samples (twice as many for a seamless clip) still fit comfortably in memory.
+    static constexpr float MaxDuration = 300;
+    static constexpr int MinSampleRate = 8000;
+    static constexpr int MaxSampleRate = 96000;
+
     float Duration = 1; // seconds
     int SampleRate = 44100;
     int Seed = 1;
@@ -100,6 +106,8 @@ struct SynthClip {
     bool Seamless = false;
     std::vector<SynthLayer> Layers;
 
+    // Duration times SampleRate, with Duration taken as at most MaxDuration: a recipe made in code
+    // is held to the same bounds as one read from data.
     size_t FrameCount() const;
     // Seconds of sound, as the rendered clip will have: FrameCount() / SampleRate.
     double Length() const;
@@ -113,8 +121,8 @@ struct SynthClip {
     std::vector<float> Render(const std::string& name = "SynthClip") const;
 
     static void Describe(RecordBuilder<SynthClip>& t) {
-        t.Field("Duration", &SynthClip::Duration);
-        t.Field("SampleRate", &SynthClip::SampleRate);
+        t.Field("Duration", &SynthClip::Duration, {0, MaxDuration});
+        t.Field("SampleRate", &SynthClip::SampleRate, {MinSampleRate, MaxSampleRate});
         t.Field("Seed", &SynthClip::Seed);
         t.Field("Gain", &SynthClip::Gain);
         t.Field("Seamless", &SynthClip::Seamless);
@@ -122,6 +130,9 @@ struct SynthClip {
     }
 
 private:
+    // SampleRate within 1 and MaxSampleRate: the rate the clip is rendered and played at.
+    int Rate() const;
+
     mutable std::shared_ptr<const AudioClip> clip;
 };
 

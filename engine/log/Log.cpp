@@ -48,6 +48,16 @@ Log::Sink Log::SetSink(Sink sink) {
 
 void Log::SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
 
+std::string Log::Excerpt(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t cut = maxBytes;
+    // Continuation bytes of a UTF-8 sequence are 10xxxxxx: back off to the sequence's start.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
 LogCapture::LogCapture(bool echo) : echo(echo) {
     previous = Log::SetSink([this](const LogEntry& entry) {
         entries.push_back(entry);

@@ -32,6 +32,13 @@ public:
     static Sink SetSink(Sink sink);
     // Entries below this level are dropped before they reach the sink (default: Info).
     static void SetMinimumLevel(LogLevel level);
+
+    // A value from data (a key, a text, a parser's account of bad input) fit to quote in a
+    // message: as it stands when it has at most maxBytes bytes, else its beginning, never cut
+    // inside a UTF-8 character, then "…" and the full length, so a huge value in a file cannot
+    // flood the log.
+    static constexpr size_t ExcerptBytes = 80;
+    static std::string Excerpt(std::string_view text, size_t maxBytes = ExcerptBytes);
 };
 
 // Records every entry written while it lives, then restores the previous sink.

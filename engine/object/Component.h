@@ -67,7 +67,8 @@ public:
 
     // Called once when the object is created (scene load, instantiation) or first activated,
     // before any OnEnable of its batch; fields set in the data are already in place, but other
-    // components of the batch may not have run their own Awake yet. Runs even when disabled.
+    // components of the batch may not have run their own Awake yet. Runs even when disabled. A
+    // behaviour whose Awake throws is logged and destroyed at once: OnDestroy runs, nothing else.
     virtual void Awake() {}
     // Called when the behaviour becomes enabled and active; for a new batch, after every Awake.
     virtual void OnEnable() {}

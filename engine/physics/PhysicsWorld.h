@@ -11,8 +11,18 @@
 //   side; a collision callback needs two solid colliders and a simulated body on either side.
 // - Each side is told: the collider's object and, when different, the object of its rigid body.
 //   Enter on the first step a pair touches, Stay on every later step it still touches, Exit on the
-//   first step it no longer does. Pairs are visited in the order their colliders joined.
-// - Touching means overlapping: only contact points at a distance <= 0 count, never near misses.
+//   first step it no longer does. Pairs are visited in the order their colliders joined, except
+//   that the Enters of fast movers (below) go out in the order they were met along the moves.
+// - Touching starts with an overlap: only contact points at a distance <= 0 start it, never near
+//   misses. A pair the solver holds apart (a body resting on something) keeps touching while it
+//   stays within 2 mm, and one step in which Bullet finds no contact point for it is bridged (a Stay
+//   with its last points), so that a resting body gives one Enter and no Exit; when it really goes,
+//   the bridge puts its Exit off by one step.
+// - Fast movers: a collider of a kinematic body that its targets (MovePosition, MoveRotation) carry
+//   farther in one step than half its thinnest size is swept from where it was to where it goes.
+//   Whatever it crossed into on the way touches it that step (Enter, then Exit on the next step if
+//   it is no longer there), in the order it was met, so a bullet hears first of what it reached
+//   first. A body put elsewhere through its transform jumps: that is not swept.
 // - A collider that leaves (deactivated, disabled, destroyed) while touching sends no Exit.
 // - Colliders of the same rigid body never touch each other; layers the collision matrix separates
 //   never touch.

@@ -47,6 +47,7 @@ public:
 
     // Where the next step puts the body (and its object): the kinematic targets. A later call before
     // that step replaces the earlier one; a simulated body is moved there too, keeping its velocity.
+    // A kinematic body's colliders touch what they cross on the way, however fast the move.
     void MovePosition(Vector3 position) { targetPosition = position; }
     void MoveRotation(Quaternion rotation) { targetRotation = rotation; }
 

@@ -21,6 +21,9 @@ uint32_t SplitMix32(uint32_t& x) {
     return z ^ (z >> 16);
 }
 
+// The effects' seed for a game seed: any fixed change, so the two sequences differ.
+uint32_t EffectsSeed(uint32_t seed) { return seed ^ 0x9E3779B9u; }
+
 } // namespace
 
 RandomGenerator::RandomGenerator(uint32_t seed) { InitState(seed); }
@@ -121,7 +124,15 @@ RandomGenerator& Random::Generator() {
     return generator;
 }
 
-void Random::InitState(uint32_t seed) { Generator().InitState(seed); }
+RandomGenerator& Random::EffectsGenerator() {
+    static RandomGenerator generator(EffectsSeed(0));
+    return generator;
+}
+
+void Random::InitState(uint32_t seed) {
+    Generator().InitState(seed);
+    EffectsGenerator().InitState(EffectsSeed(seed));
+}
 float Random::Value() { return Generator().Value(); }
 float Random::Range(float min, float max) { return Generator().Range(min, max); }
 int Random::Range(int min, int max) { return Generator().Range(min, max); }

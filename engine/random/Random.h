@@ -51,6 +51,11 @@ private:
 class Random {
 public:
     static RandomGenerator& Generator();
+    // The program-wide generator of visual effects (particle systems seed themselves from it). It
+    // is apart from the game's so that an effect, shown or not, never shifts the game's draws;
+    // InitState seeds it too, with a sequence of its own, so effects repeat with the run.
+    static RandomGenerator& EffectsGenerator();
+    // Seeds both generators.
     static void InitState(uint32_t seed);
     static float Value();
     static float Range(float min, float max);

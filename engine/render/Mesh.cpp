@@ -283,7 +283,8 @@ void MeshFilter::Awake() { CurrentMesh(); }
 
 void MeshFilter::Describe(RecordBuilder<MeshFilter>& t) {
     t.Field("Primitive", &MeshFilter::Primitive);
-    t.Field("Segments", &MeshFilter::Segments);
+    // A sphere has Segments squared vertices: past a few hundred a single mesh runs to gigabytes.
+    t.Field("Segments", &MeshFilter::Segments, {0, 512});
     t.Field("InnerRadius", &MeshFilter::InnerRadius);
     t.Field("ArcDegrees", &MeshFilter::ArcDegrees);
 }

@@ -14,13 +14,17 @@ namespace {
 constexpr float Gravity = 9.81f;
 // A cycle shorter than this would fire its bursts without end in one long frame.
 constexpr float ShortestCycle = 0.001f;
+// What data may ask of one system: the pool is reserved whole in Awake, and every particle due
+// within a frame is emitted in that frame.
+constexpr double MaxPool = 100000;
+constexpr double MaxRate = 100000; // particles per second
 
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 
 } // namespace
 
 void ParticleBurst::Describe(RecordBuilder<ParticleBurst>& t) {
-    t.Field("Time", &ParticleBurst::Time).Field("Count", &ParticleBurst::Count);
+    t.Field("Time", &ParticleBurst::Time).Field("Count", &ParticleBurst::Count, {0, MaxPool});
 }
 
 template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
@@ -33,7 +37,8 @@ template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
 }
 
 void ParticleSystem::Awake() {
-    random.InitState(UseAutoRandomSeed ? Random::Generator().NextUInt() : static_cast<uint32_t>(RandomSeed));
+    random.InitState(UseAutoRandomSeed ? Random::EffectsGenerator().NextUInt()
+                                       : static_cast<uint32_t>(RandomSeed));
     particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
 }
 
@@ -223,11 +228,11 @@ void ParticleSystem::Describe(RecordBuilder<ParticleSystem>& t) {
         .Field("StartSize", &ParticleSystem::StartSize)
         .Field("StartColor", &ParticleSystem::StartColor)
         .Field("GravityModifier", &ParticleSystem::GravityModifier)
-        .Field("MaxParticles", &ParticleSystem::MaxParticles)
+        .Field("MaxParticles", &ParticleSystem::MaxParticles, {0, MaxPool})
         .Field("SimulationSpace", &ParticleSystem::SimulationSpace)
         .Field("UseAutoRandomSeed", &ParticleSystem::UseAutoRandomSeed)
         .Field("RandomSeed", &ParticleSystem::RandomSeed)
-        .Field("RateOverTime", &ParticleSystem::RateOverTime)
+        .Field("RateOverTime", &ParticleSystem::RateOverTime, {0, MaxRate})
         .Field("Bursts", &ParticleSystem::Bursts)
         .Field("Shape", &ParticleSystem::Shape)
         .Field("ShapeRadius", &ParticleSystem::ShapeRadius)

@@ -64,7 +64,8 @@ public:
     // The pool's size: emission beyond it is dropped.
     int MaxParticles = 1000;
     ParticleSystemSimulationSpace SimulationSpace = ParticleSystemSimulationSpace::Local;
-    // Seeded from the engine's generator on Awake; otherwise from RandomSeed at every restart.
+    // Seeded from the engine's effects generator on Awake (never the game's); otherwise from
+    // RandomSeed at every restart.
     bool UseAutoRandomSeed = true;
     int RandomSeed = 0;
 

@@ -4,8 +4,10 @@
 #include "engine/object/Component.h"
 #include "engine/world/World.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace Engine {
@@ -18,6 +20,9 @@ struct KitState {
     std::filesystem::path EventFile;
     PublisherKit::Presenter Presenter;
     bool Showing = false;
+    // A lost event is reported once per events file: on a full disk or in a read-only folder
+    // every event would fail the same way.
+    bool HasWarnedOfLoss = false;
 };
 
 KitState& State() {
@@ -47,7 +52,7 @@ void DefaultPresenter(float length, std::function<void()> close) {
 }
 
 void Record(std::string_view result, std::string_view tag, int level, const int* score) {
-    const KitState& s = State();
+    KitState& s = State();
     if (s.EventFile.empty())
         return;
     nlohmann::ordered_json j;
@@ -58,16 +63,25 @@ void Record(std::string_view result, std::string_view tag, int level, const int*
         j["score"] = *score;
     double t = World::Current() ? World::Current()->GetClock().Now : 0.0;
     j["time"] = std::round(t * 1e6) / 1e6;
+    std::string line = j.dump() + "\n";
     std::error_code ec;
     std::filesystem::create_directories(s.EventFile.parent_path(), ec);
-    std::FILE* f = std::fopen(s.EventFile.string().c_str(), "a");
-    if (!f) {
-        Log::Error("The analytics events file " + s.EventFile.string() + " cannot be written");
-        return;
+    std::string problem;
+    if (std::FILE* f = std::fopen(s.EventFile.string().c_str(), "a"); !f) {
+        problem = std::strerror(errno);
+    } else {
+        // Buffered: a full disk shows at the flush, not at fputs.
+        const bool isWritten = std::fputs(line.c_str(), f) >= 0 && std::fflush(f) == 0;
+        if (!isWritten)
+            problem = std::strerror(errno);
+        if (std::fclose(f) != 0 && isWritten)
+            problem = std::strerror(errno);
     }
-    std::string line = j.dump() + "\n";
-    std::fputs(line.c_str(), f);
-    std::fclose(f);
+    if (problem.empty() || s.HasWarnedOfLoss)
+        return;
+    s.HasWarnedOfLoss = true;
+    Log::Warning("The analytics events file " + s.EventFile.string() + " cannot be written (" + problem +
+                 "); this event and any later one that cannot be written are lost, without another message");
 }
 
 } // namespace
@@ -77,7 +91,10 @@ void PublisherKit::Configure(const HouseAdSettings* settings) {
     State().Length = settings ? settings->Length : 3.0f;
 }
 
-void PublisherKit::SetEventFile(std::filesystem::path file) { State().EventFile = std::move(file); }
+void PublisherKit::SetEventFile(std::filesystem::path file) {
+    State().EventFile = std::move(file);
+    State().HasWarnedOfLoss = false;
+}
 
 void PublisherKit::SetPresenter(Presenter presenter) { State().Presenter = std::move(presenter); }
 

@@ -1,12 +1,14 @@
 #include "engine/services/RemoteConfig.h"
 
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <variant>
 
@@ -24,6 +26,8 @@ constexpr const char* KindNames[] = {"true/false", "an integer", "a number", "a 
 struct ConfigState {
     fs::path Source;
     std::map<std::string, Value, std::less<>> Values;
+    // Keys whose kind a typed check has already reported since the last read of the source.
+    std::set<std::string, std::less<>> ReportedKinds;
 };
 
 ConfigState& State() {
@@ -48,8 +52,24 @@ const char* JsonKindName(const json& v) {
     }
 }
 
+// Keys come from the file and are quoted cut short, as every value from it is.
+std::string Quoted(std::string_view key) { return "[" + Log::Excerpt(key) + "]"; }
+
+// The parser's account of bad text ends with the text it read last, which can be the whole of a
+// huge value: that part is cut short, the account before it kept.
+std::string ShortReason(std::string_view reason) {
+    constexpr std::string_view lastRead = "last read: ";
+    const size_t at = reason.find(lastRead);
+    if (at == std::string_view::npos)
+        return Log::Excerpt(reason, 4 * Log::ExcerptBytes);
+    const size_t quoted = at + lastRead.size();
+    return Log::Excerpt(reason.substr(0, quoted), 4 * Log::ExcerptBytes) +
+           Log::Excerpt(reason.substr(quoted));
+}
+
 void WarnIgnored(const std::string& key, const std::string& what) {
-    Log::Warning("[RemoteConfig] The key [" + key + "] in " + Where() + " holds " + what + "; it is ignored");
+    Log::Warning("[RemoteConfig] The key " + Quoted(key) + " in " + Where() + " holds " + what +
+                 "; it is ignored");
 }
 
 // The cached value of one member, or nothing (with a warning) when it does not fit.
@@ -63,7 +83,7 @@ bool ToValue(const std::string& key, const json& v, Value& out) {
                                            : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
                                                  v.get<int64_t>() <= std::numeric_limits<int>::max();
         if (!fits) {
-            WarnIgnored(key, "the integer " + v.dump() + ", which is out of range");
+            WarnIgnored(key, "the integer " + Log::Excerpt(v.dump()) + ", which is out of range");
             return false;
         }
         out = static_cast<int>(v.get<int64_t>());
@@ -72,7 +92,7 @@ bool ToValue(const std::string& key, const json& v, Value& out) {
     if (v.is_number_float()) {
         float f = v.get<float>();
         if (!std::isfinite(f)) {
-            WarnIgnored(key, "the number " + v.dump() + ", which is out of range");
+            WarnIgnored(key, "the number " + Log::Excerpt(v.dump()) + ", which is out of range");
             return false;
         }
         out = f;
@@ -88,6 +108,7 @@ bool ToValue(const std::string& key, const json& v, Value& out) {
 
 void Load(ConfigState& state) {
     state.Values.clear();
+    state.ReportedKinds.clear();
     if (state.Source.empty())
         return;
     std::error_code error;
@@ -101,20 +122,14 @@ void Load(ConfigState& state) {
     std::ostringstream text;
     text << in.rdbuf();
     json root;
-    try {
-        root = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        // The library's "[json.exception.parse_error.101] " tag means nothing to the reader.
-        std::string reason = e.what();
-        if (size_t tag = reason.find("] "); tag != std::string::npos)
-            reason.erase(0, tag + 2);
-        Log::Warning("[RemoteConfig] The file " + Where() + " is not valid JSON (" + reason +
+    if (std::string reason; !ParseJson(text.str(), root, reason)) {
+        Log::Warning("[RemoteConfig] The file " + Where() + " is not valid JSON (" + ShortReason(reason) +
                      "); no remote value is used");
         return;
     }
     if (!root.is_object()) {
         Log::Warning("[RemoteConfig] The file " + Where() + " holds " +
-                     (root.is_array() ? std::string("an array") : root.dump()) +
+                     (root.is_array() ? std::string("an array") : Log::Excerpt(root.dump())) +
                      ", not an object of keys and values; no remote value is used");
         return;
     }
@@ -124,6 +139,17 @@ void Load(ConfigState& state) {
             state.Values.emplace(it.key(), std::move(value));
     }
 }
+
+// Whether a value of the cache answers a read of the kind at that index of Value.
+bool Answers(const Value& value, size_t wanted) {
+    return value.index() == wanted || (wanted == 2 && std::holds_alternative<int>(value));
+}
+
+template <class T>
+constexpr size_t KindIndex = std::is_same_v<T, bool>    ? 0
+                             : std::is_same_v<T, int>   ? 1
+                             : std::is_same_v<T, float> ? 2
+                                                        : 3;
 
 template <class T> T Read(std::string_view key, T defaultValue) {
     const ConfigState& state = State();
@@ -136,12 +162,9 @@ template <class T> T Read(std::string_view key, T defaultValue) {
         if (const int* whole = std::get_if<int>(&found->second))
             return static_cast<float>(*whole);
     }
-    constexpr size_t wanted = std::is_same_v<T, bool>    ? 0
-                              : std::is_same_v<T, int>   ? 1
-                              : std::is_same_v<T, float> ? 2
-                                                         : 3;
-    Log::Warning("[RemoteConfig] The key [" + std::string(key) + "] in " + Where() + " holds " +
-                 KindNames[found->second.index()] + ", not " + KindNames[wanted] + "; the default is used");
+    Log::Warning("[RemoteConfig] The key " + Quoted(key) + " in " + Where() + " holds " +
+                 KindNames[found->second.index()] + ", not " + KindNames[KindIndex<T>] +
+                 "; the default is used");
     return defaultValue;
 }
 
@@ -157,6 +180,20 @@ const fs::path& RemoteConfig::SourceFile() { return State().Source; }
 void RemoteConfig::Refresh() { Load(State()); }
 
 bool RemoteConfig::HasKey(std::string_view key) { return State().Values.count(key) > 0; }
+
+bool RemoteConfig::HasKey(std::string_view key, Kind kind) {
+    ConfigState& state = State();
+    auto found = state.Values.find(key);
+    if (found == state.Values.end())
+        return false;
+    const size_t wanted = static_cast<size_t>(kind);
+    if (Answers(found->second, wanted))
+        return true;
+    if (state.ReportedKinds.emplace(key).second)
+        Log::Warning("[RemoteConfig] The key " + Quoted(key) + " in " + Where() + " holds " +
+                     KindNames[found->second.index()] + ", not " + KindNames[wanted] + "; it is ignored");
+    return false;
+}
 
 bool RemoteConfig::GetBool(std::string_view key, bool defaultValue) { return Read<bool>(key, defaultValue); }
 

@@ -22,7 +22,15 @@ public:
     // for its type) is dropped with a warning naming the file and the key.
     static void Refresh();
 
+    // The kinds of value the cache holds, in the order of the typed reads.
+    enum class Kind { Bool, Int, Float, String };
+
+    // Whether the cache holds the key, whatever its value.
     static bool HasKey(std::string_view key);
+    // Whether the typed read of that kind would answer the key's value (an integer is a Float as
+    // well). A key holding another kind is reported once per read of the source, with the file
+    // and the key, and answers false, so callers keep their own value.
+    static bool HasKey(std::string_view key, Kind kind);
     // An absent key answers defaultValue silently; a key holding another type answers it with a
     // warning naming the file and the key. An integer reads as a float as well, never the other
     // way round.

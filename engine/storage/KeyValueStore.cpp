@@ -1,13 +1,16 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -128,20 +131,32 @@ bool ReadWhole(const fs::path& path, std::string& text, std::string& error) {
     return true;
 }
 
-// Writes `<path>.tmp`, flushes it to the disk and renames it over `path`, so a crash at any moment
-// leaves either the old file or the new one, never a mixture. On failure the temporary file is
-// removed and `path` is untouched.
-bool WriteAtomically(const fs::path& path, const std::string& text, std::string& error) {
-    if (path.has_parent_path()) {
-        std::error_code code;
-        fs::create_directories(path.parent_path(), code);
-        if (code) {
-            error = "cannot create folder " + Quoted(path.parent_path()) + ": " + code.message();
-            return false;
-        }
-    }
+// The temporary file a write goes through. The process id keeps two processes (a second instance
+// of the game that writes anyway, a tool) from truncating or renaming each other's.
+fs::path TemporaryFor(const fs::path& path) {
+    return WithSuffix(path, (".tmp-" + std::to_string(::getpid())).c_str());
+}
 
-    const fs::path temporary = WithSuffix(path, ".tmp");
+bool CreateParentFolder(const fs::path& path, std::string& error) {
+    if (!path.has_parent_path())
+        return true;
+    std::error_code code;
+    fs::create_directories(path.parent_path(), code);
+    if (code) {
+        error = "cannot create folder " + Quoted(path.parent_path()) + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+// Writes a temporary file, flushes it to the disk and renames it over `path`, so a crash at any
+// moment leaves either the old file or the new one, never a mixture. On failure the temporary file
+// is removed and `path` is untouched.
+bool WriteAtomically(const fs::path& path, const std::string& text, std::string& error) {
+    if (!CreateParentFolder(path, error))
+        return false;
+
+    const fs::path temporary = TemporaryFor(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot open " + Quoted(temporary) + ": " + ErrnoText();
@@ -236,6 +251,17 @@ std::string Serialise(const ValueMap& values) {
     return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+// `<file>.corrupt-<time>`, or with "-2", "-3" and on: a name no earlier copy has, so that a second
+// bad file never replaces the first.
+fs::path UnusedAsidePath(const fs::path& file) {
+    const fs::path stamped = WithSuffix(file, (".corrupt" + KeyValueStore::AsideSuffix()).c_str());
+    std::error_code code;
+    fs::path candidate = stamped;
+    for (int n = 2; fs::symlink_status(candidate, code).type() != fs::file_type::not_found; ++n)
+        candidate = WithSuffix(stamped, ("-" + std::to_string(n)).c_str());
+    return candidate;
+}
+
 std::string JoinQuoted(const std::vector<std::string>& keys) {
     std::string joined;
     for (const std::string& key : keys) {
@@ -248,12 +274,82 @@ std::string JoinQuoted(const std::vector<std::string>& keys) {
 
 } // namespace
 
+KeyValueStore::LockFile& KeyValueStore::LockFile::operator=(LockFile&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+KeyValueStore::LockFile::~LockFile() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 KeyValueStore::KeyValueStore(fs::path file) : file(std::move(file)) {
-    if (!this->file.empty())
+    if (!this->file.empty()) {
+        Lock();
         Load();
+    }
 }
 
 KeyValueStore KeyValueStore::InMemory() { return KeyValueStore(); }
+
+std::string KeyValueStore::AsideSuffix() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "-%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+std::string KeyValueStore::UnusedKey(std::string_view base) const {
+    const std::string stamped = std::string(base) + AsideSuffix();
+    std::string candidate = stamped;
+    for (int n = 2; HasKey(candidate); ++n)
+        candidate = stamped + "-" + std::to_string(n);
+    return candidate;
+}
+
+void KeyValueStore::Lock() {
+    // Without the folder there is nothing to lock; the first write reports the folder's problem.
+    std::string ignored;
+    if (!CreateParentFolder(file, ignored))
+        return;
+    const fs::path lockPath = WithSuffix(file, ".lock");
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC); // a read-only folder with the lock file in it
+    if (fd < 0)
+        return; // no lock can be had here, so neither can another process have one
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        const bool isTaken = errno == EWOULDBLOCK;
+        ::close(fd);
+        if (isTaken) {
+            isWriteBlocked = true;
+            Log::Warning(
+                "Key/value store " + Quoted(file) +
+                " is in use by another running copy of the game; this one reads it but saves nothing, "
+                "so that it does not overwrite the other's progress");
+        }
+        return;
+    }
+    lock = LockFile(fd);
+
+    // Holding the lock, no other process is writing: temporary files left here were left by a crash.
+    std::error_code code;
+    const std::string prefix = file.filename().string() + ".tmp";
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+        if (it->path().filename().string().rfind(prefix, 0) == 0 && it->is_regular_file(code))
+            fs::remove(it->path(), code);
+}
 
 void KeyValueStore::Load() {
     std::error_code code;
@@ -261,31 +357,51 @@ void KeyValueStore::Load() {
     if (status.type() == fs::file_type::not_found)
         return;
 
+    // The bytes cannot be had: nothing says the file is bad, so it is neither moved nor overwritten.
     std::string text;
-    std::string problem;
     std::string readError;
-    StoreReader reader;
+    std::string unreadable;
     if (code)
-        problem = "cannot be examined (" + code.message() + ")";
+        unreadable = "cannot be examined (" + code.message() + ")";
     else if (!fs::is_regular_file(status))
-        problem = "is not a regular file";
+        unreadable = "is not a regular file";
     else if (!ReadWhole(file, text, readError))
-        problem = "cannot be read (" + readError + ")";
+        unreadable = "cannot be read (" + readError + ")";
+    if (!unreadable.empty()) {
+        isWriteBlocked = true;
+        Log::Warning("Key/value store " + Quoted(file) + " " + unreadable +
+                     "; playing from the defaults, and nothing is saved this session so that it is not "
+                     "overwritten");
+        return;
+    }
+
+    std::string problem;
+    StoreReader reader;
+    if (!CheckJsonDepth(text, MaxJsonDepth, readError))
+        problem = "is not valid JSON (" + readError + ")";
     else if (!Json::sax_parse(text, &reader) && !reader.SyntaxError.empty())
         problem = "is not valid JSON (" + reader.SyntaxError + ")";
     else if (reader.IsNotObject)
         problem = "does not hold a JSON object";
 
-    const fs::path aside = WithSuffix(file, ".corrupt");
+    const fs::path aside = UnusedAsidePath(file);
+    if (!problem.empty() && isWriteBlocked) {
+        // Another process owns the file: it is theirs to repair.
+        Log::Warning("Key/value store " + Quoted(file) + " " + problem + "; started empty and left it alone");
+        return;
+    }
     if (!problem.empty()) {
-        Log::Warning("Key/value store " + Quoted(file) + " " + problem + "; moved it to " + Quoted(aside) +
-                     " and started empty");
         fs::rename(file, aside, code);
         if (code) {
             isWriteBlocked = true;
-            Log::Error("Key/value store " + Quoted(file) + " could not be moved aside (" + code.message() +
-                       "); changes will not be saved this session so that it is not overwritten");
+            Log::Error("Key/value store " + Quoted(file) + " " + problem + "; it could not be moved to " +
+                       Quoted(aside) + " (" + code.message() +
+                       "), so it stays where it is, the game starts empty and nothing is saved this session "
+                       "so that it is not overwritten");
+            return;
         }
+        Log::Warning("Key/value store " + Quoted(file) + " " + problem + "; moved it to " + Quoted(aside) +
+                     " and started empty");
         return;
     }
 
@@ -294,17 +410,25 @@ void KeyValueStore::Load() {
         return;
 
     std::string error;
-    const bool isKept = WriteAtomically(aside, text, error);
+    const bool isKept = !isWriteBlocked && WriteAtomically(aside, text, error);
     const char* plural = reader.BadKeys.size() == 1 ? "member " : "members ";
-    Log::Warning("Key/value store " + Quoted(file) + ": " + plural + JoinQuoted(reader.BadKeys) +
-                 (reader.BadKeys.size() == 1 ? " is" : " are") + " not a string; dropped, kept the " +
-                 std::to_string(values.size()) + " others; the original is in " + Quoted(aside));
-    if (!isKept) {
-        isWriteBlocked = true;
-        Log::Error("Key/value store " + Quoted(file) + " could not be copied aside (" + error +
-                   "); changes will not be saved this session so that it is not overwritten");
+    const std::string dropped = "Key/value store " + Quoted(file) + ": " + plural +
+                                JoinQuoted(reader.BadKeys) + (reader.BadKeys.size() == 1 ? " is" : " are") +
+                                " not a string; ";
+    if (isWriteBlocked) {
+        // Another process owns the file: it is theirs to repair.
+        Log::Warning(dropped + "left out, kept the " + std::to_string(values.size()) + " others");
         return;
     }
+    if (!isKept) {
+        isWriteBlocked = true;
+        Log::Error(dropped + "left out, kept the " + std::to_string(values.size()) +
+                   " others; the original could not be copied to " + Quoted(aside) + " (" + error +
+                   "), so nothing is saved this session so that it is not overwritten");
+        return;
+    }
+    Log::Warning(dropped + "dropped, kept the " + std::to_string(values.size()) +
+                 " others; the original is in " + Quoted(aside));
     // Rewrite now so the dropped members are not reported again at every start.
     WriteThrough();
 }

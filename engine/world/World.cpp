@@ -125,8 +125,7 @@ void World::OnComponentAttached(GameObject& go, Component& component) {
     // A dying object takes the component but wakes it no more: it would get no OnDestroy.
     if (building || go.destroying || !go.ActiveInHierarchy())
         return;
-    b->awakened = true;
-    Guard(*b, "Awake", [b] { b->Awake(); });
+    Wake(*b);
     if (b->enabled && !b->enableCalled && !b->destroying && !b->IsDestroyed() && go.ActiveInHierarchy()) {
         b->enableCalled = true;
         Guard(*b, "OnEnable", [b] { b->OnEnable(); });
@@ -166,8 +165,7 @@ void World::Activate(const std::vector<GameObject*>& roots) {
             Behaviour* b = h.Get();
             if (!b || b->awakened || b->destroying)
                 continue;
-            b->awakened = true;
-            Guard(*b, "Awake", [b] { b->Awake(); });
+            Wake(*b);
         }
     }
     for (GameObject* go : batch) {
@@ -181,6 +179,19 @@ void World::Activate(const std::vector<GameObject*>& roots) {
             Guard(*b, "OnEnable", [b] { b->OnEnable(); });
         }
     }
+}
+
+void World::Wake(Behaviour& b) {
+    b.awakened = true;
+    try {
+        b.Awake();
+        return;
+    } catch (...) {
+        ReportFailure(&b, "Awake", std::current_exception(), "; the component is removed");
+    }
+    // Half made, the component would fail again in every later call, or worse, work on state its
+    // Awake never finished. OnDestroy still runs, to undo what Awake did before it failed.
+    DestroyComponentNow(b);
 }
 
 void World::RunDeactivation(const std::vector<GameObject*>& batch) {
@@ -435,8 +446,12 @@ std::vector<Scene*> World::LoadedScenes() const {
 
 bool World::LoadScene(std::string_view name) {
     if (!assets || !assets->FindScene(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no such scene in " +
-                   (assets ? assets->Root().string() + "/scenes" : std::string("the assets")));
+        if (assets && assets->HasSceneFile(name))
+            Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: its file " +
+                       assets->ScenePath(name).string() + " cannot be used (see the error above)");
+        else
+            Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no such scene in " +
+                       (assets ? assets->Root().string() + "/scenes" : std::string("the assets")));
         return false;
     }
     pendingScene = std::string(name);
@@ -550,7 +565,8 @@ template <class F> void World::Guard(Behaviour& b, std::string_view callback, F&
     }
 }
 
-void World::ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure) {
+void World::ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure,
+                          std::string_view consequence) {
     std::string where = "(destroyed object)";
     std::string type = "?";
     if (component && !component->IsDestroyed()) {
@@ -559,7 +575,8 @@ void World::ReportFailure(const Component* component, std::string_view callback,
     } else if (component) {
         type = component->TypeName();
     }
-    Log::Error("Exception in " + type + "." + std::string(callback) + " on '" + where + "': " + Describe(failure));
+    Log::Error("Exception in " + type + "." + std::string(callback) + " on '" + where +
+               "': " + Describe(failure) + std::string(consequence));
 }
 
 void World::MergeNewBehaviours() {
@@ -672,6 +689,11 @@ void World::SendApplicationPause(bool paused) {
     for (auto& h : all)
         if (Behaviour* b = h.Get(); b && b->awakened && !b->destroying)
             Guard(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+}
+
+void World::RequestQuit(int exitCode) {
+    if (!quitRequest)
+        quitRequest = exitCode;
 }
 
 void World::SendApplicationQuit() {

@@ -96,7 +96,7 @@ public:
 
     // Single mode: at the start of the next frame every object of the loaded scenes is destroyed
     // except those kept across loads, then the scene's objects are created. False (and an error)
-    // when no such scene exists.
+    // when the scene is missing or its file cannot be used.
     bool LoadScene(std::string_view name);
     bool IsSceneLoadPending() const { return pendingScene.has_value(); }
     // Loads at once (start-up, tools and tests): the same as a requested load completing.
@@ -122,13 +122,22 @@ public:
     // Sent once; later calls do nothing.
     void SendApplicationQuit();
     bool HasQuit() const { return quitSent; }
+    // Game code asks the program around the world to end the run after the current frame and to
+    // exit with `exitCode`. 0 ends it the way a player closing the game would; any other code says
+    // the game cannot go on, and the run ends without the quit callbacks, so nothing is saved from
+    // a state the broken data made. The first request's code stands.
+    void RequestQuit(int exitCode);
+    bool IsQuitRequested() const { return quitRequest.has_value(); }
+    int RequestedExitCode() const { return quitRequest.value_or(0); }
 
     enum class Contact { Enter, Stay, Exit };
     void SendTrigger(Contact phase, GameObject& receiver, Collider& other);
     void SendCollision(Contact phase, GameObject& receiver, const Collision& collision);
 
-    // Reports a failure raised by a callback: names the object, the component and the message.
-    void ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure);
+    // Reports a failure raised by a callback: names the object, the component and the message,
+    // then what the world did about it.
+    void ReportFailure(const Component* component, std::string_view callback, std::exception_ptr failure,
+                       std::string_view consequence = {});
 
 private:
     friend class GameObject;
@@ -139,6 +148,9 @@ private:
     // Creation without callbacks (the scene builder activates the whole batch afterwards).
     GameObject& NewObject(std::string name, Scene* scene, Transform* parent, bool active);
     void OnComponentAttached(GameObject& object, Component& component);
+    // Awake. A behaviour whose Awake throws is reported and destroyed at once: nothing else is
+    // called on it, and handles to it read null.
+    void Wake(Behaviour& b);
     // Awake for every component not yet awake, then OnEnable, for the active objects of the trees.
     void Activate(const std::vector<GameObject*>& roots);
     // The objects of the tree that are active in the hierarchy, in tree order.
@@ -206,6 +218,7 @@ private:
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;
+    std::optional<int> quitRequest;
     bool tearingDown = false;
 };
 

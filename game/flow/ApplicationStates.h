@@ -26,7 +26,12 @@ protected:
 };
 
 // Publishes the current level, requests its scene, waits for the load and moves to level start.
+// A level whose scene cannot be loaded, or lacks the fight's parts, is reported and skipped for the
+// next one of the list; when none can be played the game asks to quit with NoPlayableLevelExitCode.
 class LevelLoadState : public Core::AppStateController {
+public:
+    static constexpr int NoPlayableLevelExitCode = 3;
+
 protected:
     void OnInit() override {}
     // Steps up to the load request run inside OnEnter; the rest in a routine that is not stopped
@@ -70,7 +75,10 @@ private:
 };
 
 // Reports the result, updates the levels-won-in-a-row index, and on the player's ready request
-// asks for an advert; then the next level (won) or the lobby (lost).
+// asks for an advert; then the next level (won) or the lobby (lost). Only the first ready request
+// of a visit asks: later ones (a second tap while the advert shows) are ignored, and the advert's
+// continuation goes on only if it belongs to the visit still under way, so one finish never
+// advances twice nor moves a state that was already left.
 class LevelFinishState : public Core::AppStateController {
 public:
     void OnPlayerReady();
@@ -81,7 +89,11 @@ protected:
     void OnExit() override;
 
 private:
-    void Continue();
+    void Continue(unsigned forVisit);
+
+    // Counts the entries, so a continuation can tell whether its visit is the current one.
+    unsigned visit = 0;
+    bool adRequested = false;
 };
 
 } // namespace Tovarin::Quellbrand::States

@@ -63,7 +63,8 @@ void ConcetricSpawnGenerator::OnDrawGizmos() const {
 }
 
 void ConcetricSpawnGenerator::Describe(Engine::RecordBuilder<ConcetricSpawnGenerator>& t) {
-    t.Field("SpawnCount", &ConcetricSpawnGenerator::SpawnCount)
+    // Each point is checked against every point placed before it, a hundred tries each.
+    t.Field("SpawnCount", &ConcetricSpawnGenerator::SpawnCount, {0, 10000})
         .Field("MinDistanceBetween", &ConcetricSpawnGenerator::MinDistanceBetween)
         .Field("MinDistanceFromBorders", &ConcetricSpawnGenerator::MinDistanceFromBorders)
         .Field("MoveZone", &ConcetricSpawnGenerator::MoveZone)

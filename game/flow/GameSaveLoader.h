@@ -14,7 +14,8 @@ public:
     }
 
 protected:
-    // The record reaches the game: the best run, then the level manager's indices.
+    // The record reaches the game: the best run, then the level manager's indices. Negative
+    // numbers are reported (naming the field) and taken as 0.
     void OnAfterLoad() override;
     // The game reaches the record.
     void OnBeforeSave() override;

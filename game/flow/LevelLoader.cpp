@@ -15,13 +15,14 @@ bool LevelLoader::Load(const std::string& scenePath) {
     return true;
 }
 
-void LevelLoader::LoadLevel(const Level* level) {
+bool LevelLoader::LoadLevel(const Level* level) {
     if (!level) {
         Engine::Log::Error("[LevelLoader] There is no level to load: the level list is empty or missing");
-        return;
+        return false;
     }
-    Load(level->ScenePath);
+    const bool isRequested = Load(level->ScenePath);
     isLoaded = true;
+    return isRequested;
 }
 
 void LevelLoader::LoadLobby() { Load(LobbyScenePath); }

@@ -18,7 +18,9 @@ public:
     // The scene requested last.
     const std::string& CurrentLevelScene() const { return currentLevelScene; }
 
-    void LoadLevel(const Level* level);
+    // False (with an error) when there is no level or its scene is missing or broken; the scenes
+    // loaded before stay.
+    bool LoadLevel(const Level* level);
     // The game never calls it.
     void LoadLobby();
 

@@ -1,6 +1,7 @@
 #include "game/flow/LevelManager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Tovarin::Quellbrand::GameManagement {
 
@@ -9,17 +10,24 @@ int LevelManager::LevelsCount() const { return levelBundle ? static_cast<int>(le
 const Level* LevelManager::CurrentLevel() const {
     if (!levelBundle || levelBundle->Levels.empty())
         return nullptr;
-    return &levelBundle->Levels[currentLevelIndex];
+    return &levelBundle->Levels[static_cast<size_t>(CurrentLevelIndex())];
 }
 
-void LevelManager::SetCurrentLevelIndex(int index) {
+void LevelManager::SetBundle(const LevelBundle* bundle) {
+    levelBundle = bundle;
+    SetCurrentLevelIndex(currentLevelIndex);
+}
+
+int LevelManager::Clamped(int index) const {
     int last = LevelsCount() - 1;
     if (index < 0)
-        index = 0;
-    else if (index > last)
-        index = std::max(0, last);
-    currentLevelIndex = index;
+        return 0;
+    if (index > last)
+        return std::max(0, last);
+    return index;
 }
+
+void LevelManager::SetCurrentLevelIndex(int index) { currentLevelIndex = Clamped(index); }
 
 void LevelManager::Init(int currentViewLevel, int currentLevel) {
     SetCurrentLevelIndex(std::clamp(currentLevel, 0, std::max(0, LevelsCount())));
@@ -27,12 +35,14 @@ void LevelManager::Init(int currentViewLevel, int currentLevel) {
 }
 
 void LevelManager::SetNextLevel() {
-    currentLevelViewIndex += 1;
+    if (currentLevelViewIndex < std::numeric_limits<int>::max())
+        currentLevelViewIndex += 1;
     currentLevelCustom = nullptr;
-    if (LevelsCount() == currentLevelIndex + 1)
+    const int index = CurrentLevelIndex();
+    if (LevelsCount() == index + 1)
         SetCurrentLevelIndex(0);
     else
-        SetCurrentLevelIndex(currentLevelIndex + 1);
+        SetCurrentLevelIndex(index + 1);
 }
 
 void LevelManager::SetLevel(int levelIndex) {

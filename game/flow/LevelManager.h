@@ -13,9 +13,10 @@ class LevelManager : public Core::Singleton<LevelManager> {
 public:
     // 0 without a bundle.
     int LevelsCount() const;
-    int CurrentLevelIndex() const { return currentLevelIndex; }
+    // Within the list as it is now, even if the list shrank under the manager.
+    int CurrentLevelIndex() const { return Clamped(currentLevelIndex); }
     int CurrentLevelViewIndex() const { return currentLevelViewIndex; }
-    // None without a bundle (or with an empty list).
+    // None without a bundle (or with an empty list); else the level at CurrentLevelIndex.
     const Level* CurrentLevel() const;
     const Level* CurrentLevelCustom() const { return currentLevelCustom; }
     void SetCurrentLevelCustom(const Level* level) { currentLevelCustom = level; }
@@ -23,19 +24,21 @@ public:
     // Note the order of the arguments. The index is clamped to the list; the view index is taken
     // as it is.
     void Init(int currentViewLevel, int currentLevel);
-    // After a won level: one more level in the history, no custom level, the next index (the first
-    // after the last).
+    // After a won level: one more level in the history (it stops at the largest int rather than
+    // wrap), no custom level, the next index (the first after the last).
     void SetNextLevel();
     void SetLevel(int levelIndex);
 
     const LevelBundle* Bundle() const { return levelBundle; }
-    void SetBundle(const LevelBundle* bundle) { levelBundle = bundle; }
+    // The index is clamped to the new list at once.
+    void SetBundle(const LevelBundle* bundle);
 
     static void Describe(Engine::RecordBuilder<LevelManager>& t) { t.Field("LevelBundle", &LevelManager::levelBundle); }
 
 private:
     // Below 0 becomes 0, else above the last index becomes the last.
     void SetCurrentLevelIndex(int index);
+    int Clamped(int index) const;
 
     const LevelBundle* levelBundle = nullptr;
     int currentLevelIndex = 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -155,23 +156,38 @@ TEST_F(SaveLoaderTest, LoadingAnotherKeyLeavesTheRecordInUseIntact) {
     EXPECT_EQ(store.GetString("GameSave"), R"({"Level":4,"Coins":0,"Stars":0})");
 }
 
-TEST_F(SaveLoaderTest, AnUnreadableStoredTextFallsBackToTheDefaultsAndIsKeptAside) {
-    for (const char* text : {"not json at all", "[1,2,3]", R"({"Level":"five"})", ""}) {
-        SCOPED_TRACE(text);
-        store.DeleteAll();
+TEST_F(SaveLoaderTest, EachUnreadableStoredTextFallsBackToTheDefaultsAndIsKeptUnderAKeyOfItsOwn) {
+    // One after the other in one store, as several bad starts would leave them: every bad text
+    // stays, none replaces the one before. Nested past the parser's limit, a text would once crash
+    // the game at every start.
+    const std::string deep = R"({"Level":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::vector<std::string> texts = {"not json at all", "[1,2,3]", R"({"Level":"five"})", "", deep,
+                                            R"({"Level":1e400})", R"({"Level":18446744073709551615})",
+                                            R"({"Level":-2147483649})"};
+    std::vector<std::string> asideKeys;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
         store.SetString("GameSave", text);
         LogCapture log;
         ProgressLoader& loader = MakeLoader();
         EXPECT_EQ(&loader.CurrentData(), &loader.Defaults());
+        ASSERT_EQ(log.Entries().size(), 1u);
         EXPECT_EQ(log.Count(LogLevel::Warning, "[GameSave]"), 1);
-        EXPECT_EQ(log.Count(LogLevel::Warning, "[GameSave.corrupt]"), 1);
-        EXPECT_EQ(store.GetString("GameSave.corrupt"), text);
+        const std::string& warning = log.Entries()[0].Message;
+        const size_t open = warning.find("[GameSave.corrupt-");
+        ASSERT_NE(open, std::string::npos) << warning;
+        const std::string key = warning.substr(open + 1, warning.find(']', open) - open - 1);
+        EXPECT_EQ(std::count(asideKeys.begin(), asideKeys.end(), key), 0) << key << " was used before";
+        EXPECT_EQ(store.GetString(key), text);
+        asideKeys.push_back(key);
 
         world.SendApplicationPause(true);
         EXPECT_EQ(store.GetString("GameSave"), R"({"Level":0,"Coins":0,"Stars":0})");
-        EXPECT_EQ(store.GetString("GameSave.corrupt"), text) << "the next save leaves the old text alone";
+        EXPECT_EQ(store.GetString(key), text) << "the next save leaves the old text alone";
         world.DestroyImmediate(loader.GetGameObject());
     }
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(store.GetString(asideKeys[i]), texts[i]) << asideKeys[i];
 }
 
 TEST_F(SaveLoaderTest, DeleteSaveDataRemovesTheKey) {

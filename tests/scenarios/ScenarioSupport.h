@@ -2,12 +2,17 @@
 // events and the save.
 #pragma once
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -48,6 +53,78 @@ inline int Run(const std::string& arguments, const std::filesystem::path& log) {
     std::string command = std::string(QB_BINARY) + " " + arguments + " >" + log.string() + " 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts the program in the background with its stderr going to `log` (and its stdout too, unless
+// `stdoutFd` names where it goes instead); the caller waits for it with Finish.
+inline pid_t Start(const std::vector<std::string>& arguments, const std::filesystem::path& log,
+                   int stdoutFd = -1) {
+    std::vector<char*> argv{const_cast<char*>(QB_BINARY)};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(logFd, 2);
+        ::dup2(stdoutFd >= 0 ? stdoutFd : logFd, 1);
+        ::execv(QB_BINARY, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Waits up to `seconds` for `done` to hold while the started `child` runs. False when the time is up
+// or the child ended first (it is not reaped: Finish still reads its status).
+template <class Condition> bool WaitFor(Condition done, pid_t child, int seconds = 120) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// WaitFor `text` to appear in `file`: a sign of how far the running program got.
+inline bool WaitForText(const std::filesystem::path& file, const std::string& text, pid_t child,
+                        int seconds = 120) {
+    return WaitFor([&] { return ReadText(file).find(text) != std::string::npos; }, child, seconds);
+}
+
+// How a started program ended: its exit code, or -1 when a signal killed it.
+inline int Finish(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Finish, for a run that must end by itself: one still running after `seconds` is killed and
+// reads as -2.
+inline int FinishWithin(pid_t child, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    siginfo_t info{};
+    while (std::chrono::steady_clock::now() < end) {
+        info.si_pid = 0;
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid != 0)
+            return Finish(child);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    Finish(child);
+    return -2;
+}
+
+// A copy of the game's data to break.
+inline std::filesystem::path CopyOfAssets(const std::filesystem::path& dir) {
+    std::filesystem::copy(QB_SOURCE_ASSET_DIR, dir / "assets", std::filesystem::copy_options::recursive);
+    return dir / "assets";
 }
 
 // The names of the trace's lines in order ("state:LevelState" or the signal's name).

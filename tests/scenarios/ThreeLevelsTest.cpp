@@ -122,14 +122,49 @@ TEST(CommandLine, AWrongFlagOrValueIsAClearErrorWithExitCodeTwo) {
         {"--headless --dt 0", "--dt needs seconds"},
         {"--headless --seed banana", "--seed needs a whole number"},
         {"--headless --input /nonexistent/input.jsonl", "/nonexistent/input.jsonl: cannot be read"},
+        // 0 once a float, and a denormal float: the clock would stand (nearly) still.
+        {"--headless --dt 1e-300", "--dt needs seconds from 0.0001 to 1"},
+        {"--headless --dt 1e-40", "--dt needs seconds from 0.0001 to 1"},
+        {"--headless --dt 0x1p-6", "--dt needs seconds"},
+        {"--headless --frames ' 10'", "--frames needs a whole number of frames (0 or more), got ' 10'"},
+        {"--headless --frames +10", "--frames needs a whole number of frames (0 or more), got '+10'"},
+        {"--headless --seed ' 7'", "--seed needs a whole number"},
+        // Parsed before any window opens, so these need no display.
+        {"--screenshot a.png --at-frame 50 --frames 10",
+         "--screenshot writes frame 50, but --frames 10 ends the run before it"},
+        {"--screenshot a.png --frames 10",
+         "--screenshot writes frame 60 (the default of --at-frame), but --frames 10"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(Scenario::Run(std::string(c.Args) + " --data-dir " + dir.string(), dir / "run.log"), 2) << c.Args;
         EXPECT_NE(Scenario::ReadText(dir / "run.log").find(c.Message), std::string::npos)
             << c.Args << ": " << Scenario::ReadText(dir / "run.log");
     }
-    Scenario::WriteText(dir / "bad.jsonl", "{\"frame\":3,\"key\":\"W\"}\n{\"frame\":\"x\",\"key\":\"W\"}\n");
-    EXPECT_EQ(Scenario::Run("--headless --input " + (dir / "bad.jsonl").string(), dir / "run.log"), 2);
-    EXPECT_NE(Scenario::ReadText(dir / "run.log").find("bad.jsonl:2: field 'frame'"), std::string::npos)
-        << Scenario::ReadText(dir / "run.log");
+}
+
+TEST(CommandLine, ABadInputLineIsNamedWithWhatIsWrongWithIt) {
+    auto dir = Scenario::FreshFolder("input-lines");
+    const struct {
+        const char* Line;
+        const char* Message;
+    } cases[] = {
+        {R"({"frame":"x","key":"W"})", "bad.jsonl:2: field 'frame' must be a whole number"},
+        {R"({"frame":18446744073709551615,"key":"W"})",
+         "bad.jsonl:2: field 'frame' must be a whole number from 0 to 9223372036854775807, got "
+         "18446744073709551615"},
+        {R"({"frame":-1,"key":"W"})", "bad.jsonl:2: field 'frame' must be a whole number from 0 to"},
+        {R"({"frame":1e400,"key":"W"})", "bad.jsonl:2: not valid JSON: number overflow parsing '1e400'"},
+        {R"({"frame":NaN,"key":"W"})",
+         "bad.jsonl:2: not valid JSON: parse error at column 10: syntax error while parsing value"},
+        {R"({"frame":3,"pointer":"down","x":1e300,"y":0})",
+         "bad.jsonl:2: field 'x' must be a number of pixels"},
+        {"[3]", "bad.jsonl:2: not a JSON object (found array)"},
+    };
+    for (const auto& c : cases) {
+        Scenario::WriteText(dir / "bad.jsonl", std::string("{\"frame\":3,\"key\":\"W\"}\n") + c.Line + "\n");
+        EXPECT_EQ(Scenario::Run("--headless --input " + (dir / "bad.jsonl").string(), dir / "run.log"), 2)
+            << c.Line;
+        EXPECT_NE(Scenario::ReadText(dir / "run.log").find(c.Message), std::string::npos)
+            << c.Line << ": " << Scenario::ReadText(dir / "run.log");
+    }
 }

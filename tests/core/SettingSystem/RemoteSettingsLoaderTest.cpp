@@ -1,6 +1,7 @@
 #include "core/SettingSystem/RemoteSettingsLoader.h"
 #include "core/SettingSystem/SettingsManager.h"
 
+#include "engine/log/Log.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/world/World.h"
 
@@ -69,6 +70,30 @@ TEST_F(RemoteSettingsLoaderTest, TheRemoteFileOverridesASettingThroughTheManager
     loader.UpdateAll();
     EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0), 0.5f);
     EXPECT_EQ(SettingsManager::GetInt("Audio.Lives", 0), 7);
+}
+
+// Authored 0.8, remote "loud": reported with the file and the key, and the authored value
+// answers every read, also once the loader is gone; a fixed file then overrides as usual.
+TEST_F(RemoteSettingsLoaderTest, AWrongTypedRemoteValueIsReportedAndTheAuthoredValueStays) {
+    WriteText(file, R"({"Audio.Volume": "loud", "Audio.Lives": 2.5})");
+    Engine::RemoteConfig::SetSourceFile(file);
+    SettingsManager::SetSettingsLoader(&loader);
+    Engine::LogCapture log;
+    EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0), 0.8f);
+    EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0), 0.8f);
+    EXPECT_EQ(SettingsManager::GetInt("Audio.Lives", 0), 3);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "[Audio.Volume]"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, file.string()), 2);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "[Audio.Lives]"), 1);
+    EXPECT_EQ(log.Entries().size(), 2u);
+
+    SettingsManager::SetSettingsLoader(nullptr);
+    EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0), 0.8f);
+    SettingsManager::SetSettingsLoader(&loader);
+    WriteText(file, R"({"Audio.Volume": 0.3, "Audio.Lives": 5})");
+    loader.UpdateAll();
+    EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0), 0.3f);
+    EXPECT_EQ(SettingsManager::GetInt("Audio.Lives", 0), 5);
 }
 
 TEST_F(RemoteSettingsLoaderTest, ForwardsEveryReadToTheService) {

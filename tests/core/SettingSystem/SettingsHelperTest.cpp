@@ -27,9 +27,39 @@ TEST(SettingsHelper, ValidateKeyDropsWhatIsNotAllowedAndLogsEachOccurrence) {
         {"a b!c!", true, "abc", 3, false},
         {"1st.Key", true, "1st.Key", 0, true},
         {" Lead", true, "Lead", 1, true},
-        {"Größe", true, "Gre", 2, false}, // two non-ASCII letters of two bytes each: one error each
         {"", false, "", 0, false},
         {" \t\n", false, "", 0, false},
+        // Letters and digits of every script are kept, whatever their length in bytes.
+        {"Audio.Lautstärke", true, "Audio.Lautstärke", 0, false},
+        {"Größe", true, "Größe", 0, false},
+        {"Ärger", true, "Ärger", 0, false},
+        {"Звук.Громкость", true, "Звук.Громкость", 0, false},
+        {"音量.最大", true, "音量.最大", 0, false},
+        {"Level٣", true, "Level٣", 0, false},
+        {"٣Level", true, "٣Level", 0, true},
+        {"\xF0\x9D\x90\x80"
+         "x",
+         true,
+         "\xF0\x9D\x90\x80"
+         "x",
+         0, false}, // a letter outside the first plane
+        // Other characters count once each, however many bytes they take.
+        {"Vol\u00A0ume", true, "Volume", 1, false},
+        {"Vol🔊", true, "Vol", 1, false},
+        {"a€b", true, "ab", 1, false},
+        {"\u00A0\u3000", false, "", 0, false},
+        // Bytes that are not well-formed UTF-8 are dropped one by one, and never swallow the next.
+        {"a\xC3"
+         "b",
+         true, "ab", 1, false},
+        {"a\xE4\xB8", true, "a", 2, false},
+        {"\xC0\xAF"
+         "key",
+         true, "key", 2, true},
+        {"\xED\xA0\x80"
+         "x",
+         true, "x", 3, true},
+        {"x\xF4\x90\x80\x80", true, "x", 4, false},
     };
     for (const auto& c : cases) {
         std::string fixed = "stale";

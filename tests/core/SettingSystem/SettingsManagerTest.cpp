@@ -110,14 +110,16 @@ protected:
 TEST_F(SettingsManagerTest, KeysJoinGroupAndParameterWithoutDisallowedCharacters) {
     settings.ParameterGroups.push_back(Group("", {Parameter("Nameless", Int(1))}));
     settings.ParameterGroups.push_back(Group("Extra", {Parameter("", Int(1)), Parameter("9Lives", Int(9))}));
+    settings.ParameterGroups.push_back(Group("Audio", {Parameter("Lautstärke", Float(0.4f))}));
     LogCapture log;
     SettingsManager::SetSettings(&settings);
     EXPECT_TRUE(log.Entries().empty()) << "the table is built without logging: " << log.Entries()[0].Message;
 
-    for (const char* key :
-         {"Audio.Volume", "Audio.MusicVolume", "Audio.Muted", "Game.Lives", "Game.Title", "Extra.9Lives"})
+    for (const char* key : {"Audio.Volume", "Audio.MusicVolume", "Audio.Muted", "Game.Lives", "Game.Title",
+                            "Extra.9Lives", "Audio.Lautstärke"})
         EXPECT_TRUE(SettingsManager::HasKey(key)) << key;
-    for (const char* key : {"Audio.Music Volume", ".Nameless", "Extra.", "audio.volume", "Volume"})
+    for (const char* key :
+         {"Audio.Music Volume", ".Nameless", "Extra.", "audio.volume", "Volume", "Audio.Lautstrke"})
         EXPECT_FALSE(SettingsManager::HasKey(key)) << key;
     EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.MusicVolume", 0), 0.5f);
 }
@@ -186,6 +188,23 @@ TEST_F(SettingsManagerTest, TheLoaderIsNotAskedWhenTheAuthoredTypeDiffers) {
     EXPECT_EQ(loader.Reads, 0);
     EXPECT_EQ(Authored(0, 0).IntValue, 0);
     EXPECT_FLOAT_EQ(Authored(0, 0).FloatValue, 0.8f);
+}
+
+// The loader holds the key, but with a value of another type than the authored one ("loud" for a
+// volume): it is ignored and the authored value stays, for this read and every later one.
+TEST_F(SettingsManagerTest, ALoaderValueOfAnotherTypeLeavesTheAuthoredValue) {
+    TableLoader loader;
+    loader.Values = {{"Audio.Volume", std::string("loud")}, {"Game.Lives", 2.5f}, {"Audio.Muted", 1}};
+    SettingsManager::SetSettingsLoader(&loader);
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0.1f), 0.8f) << read;
+        EXPECT_EQ(SettingsManager::GetInt("Game.Lives", -1), 3) << read;
+        EXPECT_TRUE(SettingsManager::GetBool("Audio.Muted", false)) << read;
+    }
+    SettingsManager::SetSettingsLoader(nullptr);
+    EXPECT_FLOAT_EQ(SettingsManager::GetFloat("Audio.Volume", 0.1f), 0.8f);
+    EXPECT_FLOAT_EQ(Authored(0, 0).FloatValue, 0.8f);
+    EXPECT_EQ(Authored(1, 0).IntValue, 3);
 }
 
 TEST_F(SettingsManagerTest, SettingNewSettingsRebuildsTheTable) {

@@ -59,8 +59,16 @@ TEST_F(RandomizedValueTest, CurveUsesOneUniformDrawAsTheCurveTime) {
     }
 }
 
-TEST_F(RandomizedValueTest, AnUnknownTypeIsAnOutOfRangeError) {
-    const RandomizedValue value = FromJson(R"({"type": 7, "plainValue": 1})");
+TEST_F(RandomizedValueTest, AnUnknownTypeIsRefusedInDataAndAnOutOfRangeErrorInMemory) {
+    RandomizedValue value;
+    std::string error;
+    EXPECT_FALSE(Engine::FromJsonOverwrite(R"({"type": 7, "plainValue": 1})", value, error));
+    EXPECT_NE(error.find("'type'"), std::string::npos) << error;
+    EXPECT_EQ(value.GetRandomValue(), 1.0f) << "the type stays None";
+
+    // Only a write past the loader (a broken save, a stray pointer) can make such a value.
+    const Engine::FieldInfo& type = *Engine::RecordOf<RandomizedValue>().Find("type");
+    type.Type->WriteEnum(type.Access(&value), 7);
     EXPECT_THROW(value.GetRandomValue(), std::out_of_range);
 }
 

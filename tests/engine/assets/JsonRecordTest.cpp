@@ -128,7 +128,7 @@ TEST(JsonRecord, WrongTypesAreReportedWithTheField) {
         {R"({"Stages": [{"Name": 4}]})", "'Stages[0].Name'"},
         {R"({"Coins": 99999999999})", "'Coins'"},
         {R"([1, 2])", "not a JSON object"},
-        {R"({"Coins": )", "not a JSON object"},
+        {R"({"Coins": )", "line 1, column 11"},
     };
     for (const Case& c : cases) {
         SaveData save;

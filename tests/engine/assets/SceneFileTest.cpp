@@ -261,7 +261,45 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "id used twice",
             R"({"name": "Broken", "id": 1, "components": [{"type": "Sampler", "fields": {"Count": 2}}]})",
-            "id 1", 2}),
+            "id 1", 2},
+        BrokenCase{
+            "float beyond a float",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Speed": 1e39, "Count": 2}}]})",
+            "field 'Speed': the number 1e+39 does not fit a float", 2},
+        BrokenCase{
+            "float far beyond a float",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Speed": -1e300, "Count": 2}}]})",
+            "field 'Speed'", 2},
+        BrokenCase{
+            "integer of 64 bits",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Count": 18446744073709551615}}]})",
+            "field 'Count': the integer 18446744073709551615 does not fit an int", 0},
+        BrokenCase{
+            "integer past the int range",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Count": 3000000000}}]})",
+            "field 'Count'", 0},
+        BrokenCase{
+            "enum number that names no value",
+            R"({"name": "Broken", "components": [{"type": "Sampler", "fields": {"Temper": 7, "Count": 2}}]})",
+            "field 'Temper': the number 7 is no value of Mood", 2},
+        BrokenCase{"list element of 64 bits",
+                   R"({"name": "Broken", "components": [{"type": "Sampler", "fields":
+                        {"Numbers": [1, 18446744073709551615], "Count": 2}}]})",
+                   "'Numbers[1]'", 2},
+        BrokenCase{
+            "position beyond a float",
+            R"({"name": "Broken", "position": [0, 1e39, 0], "components": [{"type": "Sampler", "fields":
+                        {"Count": 2}}]})",
+            "member 'position': Vector3 element 1", 2},
+        BrokenCase{
+            "object id of 64 bits",
+            R"({"name": "Broken", "id": 18446744073709551615, "components": [{"type": "Sampler", "fields":
+                        {"Count": 2}}]})",
+            "member 'id' must be an integer from", 2},
+        BrokenCase{"reference by an id of 64 bits, which is not -1",
+                   R"({"name": "Broken", "components": [{"type": "Sampler", "id": -1, "fields":
+                        {"Buddy": 18446744073709551615, "Count": 2}}]})",
+                   "field 'Buddy': no object or component with id 18446744073709551615", 2}),
     [](const testing::TestParamInfo<BrokenCase>& info) {
         std::string name;
         for (const char* p = info.param.Title; *p; ++p)
@@ -294,16 +332,64 @@ TEST_F(SceneFileTest, AFileThatIsNotASceneIsRejectedWithItsProblem) {
     EXPECT_NE(world.Find("Survivor"), nullptr);
 }
 
+TEST_F(SceneFileTest, NestingTooDeepIsRefusedBeforeAnythingIsBuilt) {
+    // Objects nested `depth` deep: A/A/A..., with an extra text inside the last one.
+    auto chain = [](int depth, const std::string& last = "") {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i)
+            text += std::string(i ? R"(, "children": [)" : "") + R"({"name": "A")";
+        text += last;
+        for (int i = 0; i < depth; ++i)
+            text += i + 1 < depth ? "}]" : "}";
+        return text + "]}";
+    };
+    struct Case {
+        std::string Json;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {chain(20000), "not valid JSON: line 1, column"},
+        {chain(101), "children nest deeper than 100 levels"},
+        {chain(1,
+               R"(, "components": [{"type": "Sampler", "fields": {"Numbers": )" + std::string(100000, '[')),
+         "arrays and objects nest deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        for (bool isTemplate : {false, true}) {
+            LogCapture log;
+            EXPECT_FALSE(isTemplate ? assets.AddTemplate("Deep", c.Json) : assets.AddScene("Deep", c.Json))
+                << c.Says;
+            ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.Says;
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "Deep.json: "))
+                << log.Entries()[0].Message.substr(0, 200);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.Says)) << log.Entries()[0].Message.substr(0, 200);
+        }
+    }
+
+    ASSERT_TRUE(assets.AddScene("Deepest", chain(100)));
+    ASSERT_TRUE(world.LoadSceneNow("Deepest"));
+    size_t depth = 0;
+    for (const Transform* t = &world.Find("A")->GetTransform(); t;
+         t = t->ChildCount() ? &t->GetChild(0) : nullptr)
+        ++depth;
+    EXPECT_EQ(depth, 100u);
+}
+
 TEST_F(SceneFileTest, BrokenSettingsAssetsAreReported) {
     LogCapture log;
     EXPECT_FALSE(assets.AddSettings("Nonsense", "{"));
     EXPECT_FALSE(assets.AddSettings("Unknown", R"({"type": "NoSuchSettings"})"));
+    EXPECT_FALSE(assets.AddSettings("Deep", R"({"type": "TuningSettings", "fields": {"Speed": )" +
+                                                std::string(100000, '[')));
+    EXPECT_FALSE(assets.AddSettings("Huge", R"({"type": "TuningSettings", "fields": {"Speed": 1e400}})"));
     EXPECT_TRUE(assets.AddSettings("Partial",
                                    R"({"type": "TuningSettings", "fields": {"Speed": "fast", "Lives": 5}})"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Nonsense.json"));
     EXPECT_TRUE(
         log.Contains(LogLevel::Error, "Unknown.json: there is no settings class named [NoSuchSettings]"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Partial.json: settings TuningSettings, field 'Speed'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Deep.json: not valid JSON: line 1, column"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Huge.json: not valid JSON: number overflow parsing '1e400'"));
     const TuningSettings* partial = assets.Settings<TuningSettings>("Partial");
     ASSERT_NE(partial, nullptr);
     EXPECT_FLOAT_EQ(partial->Speed, 1) << "the broken field keeps its default";

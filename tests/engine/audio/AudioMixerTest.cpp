@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SynthClip.h"
+#include "engine/log/Log.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
@@ -243,6 +244,28 @@ TEST_F(MixFixture, PausedStoppedAndInactiveSourcesAreSilentAndALoopWrapsWithoutA
     for (size_t i = 1; i < Out().size() / 2; ++i)
         largestStep = std::max(largestStep, std::fabs(Out()[i * 2] - Out()[(i - 1) * 2]));
     EXPECT_LT(largestStep, 0.5f * 2 * 3.1416f * 100 / 44100 * 1.1f) << "no jump at the seam";
+}
+
+TEST_F(MixFixture, AClipWhoseSamplesCannotBeMadeIsSilentAndEndsAtOnce) {
+    // The length a recipe of 1e308 seconds once promised, with a generator that cannot deliver it:
+    // asking for more than max_size() throws std::length_error.
+    auto tooMany = []() -> std::vector<float> { return std::vector<float>(SIZE_MAX / 4); };
+    std::shared_ptr<const AudioClip> huge = AudioClip::Deferred("huge", 2147483647, 1, SIZE_MAX / 8, tooMany);
+    LogCapture log;
+    AudioSource& broken = Source(huge);
+    broken.Play();
+    AudioSource& fine = Source(Tone(440, 1.0f));
+    fine.Play();
+    Run(0.25);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[AudioClip] 'huge' could not be made"))
+        << log.Entries().size();
+    EXPECT_EQ(huge->FrameCount(), 0u);
+    EXPECT_TRUE(huge->Samples().empty());
+    EXPECT_FALSE(broken.IsPlaying());
+    EXPECT_TRUE(fine.IsPlaying());
+    EXPECT_GT(Peak(Out(), 0), 0.2f) << "the other source is heard";
+    Run(0.25);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "reported once";
 }
 
 TEST_F(MixFixture, AHeadlessSystemMixesNothingAndSourcesKeepTime) {

@@ -60,6 +60,38 @@ TEST(SynthClipTest, TheClipHasTheRecipesLengthAndIsMadeOnlyWhenFirstNeeded) {
     EXPECT_EQ(clip->Samples(), recipe.Render());
 }
 
+TEST(SynthClipTest, ARecipeMadeInCodeIsHeldToAFewMinutesAtARealRate) {
+    struct Case {
+        float Duration;
+        int SampleRate;
+        size_t Frames; // of the clip
+        int ClipRate;
+    } cases[] = {
+        {1e30f, 8000, size_t(SynthClip::MaxDuration) * 8000, 8000},
+        {INFINITY, 8000, size_t(SynthClip::MaxDuration) * 8000, 8000},
+        {1, 2147483647, SynthClip::MaxSampleRate, SynthClip::MaxSampleRate},
+        {1e30f, 2147483647, size_t(SynthClip::MaxDuration) * SynthClip::MaxSampleRate,
+         SynthClip::MaxSampleRate},
+        {NAN, 8000, 1, 8000},
+        {-5, 8000, 1, 8000},
+        {2, 0, 2, 1},
+        {2, -44100, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SynthClip recipe = OneLayer(SynthLayer{}, c.Duration, c.SampleRate);
+        EXPECT_EQ(recipe.FrameCount(), c.Frames) << c.Duration << " s at " << c.SampleRate;
+        std::shared_ptr<const AudioClip> clip = recipe.Clip();
+        EXPECT_EQ(clip->FrameCount(), c.Frames);
+        EXPECT_EQ(clip->Frequency(), c.ClipRate);
+        EXPECT_DOUBLE_EQ(recipe.Length(), clip->Length());
+        EXPECT_LE(recipe.Length(), SynthClip::MaxDuration);
+    }
+
+    LogCapture log;
+    EXPECT_EQ(OneLayer(SynthLayer{}, 2, 0).Render("zero").size(), 2u) << "silence of the clip's length";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'zero': the sample rate must be positive"));
+}
+
 TEST(SynthClipTest, RenderingIsDeterministicAndNoiseFollowsTheSeed) {
     SynthLayer noise;
     noise.Wave = SynthWave::Noise;

@@ -297,3 +297,30 @@ TEST_F(ParticleSystemTest, DataFilesSetEveryField) {
 }
 
 } // namespace
+
+// Effects draw from their own generator: the game's draws after an effect played are the ones it
+// would have made without it, and the effect itself repeats with the seed.
+TEST_F(ParticleSystemTest, AnEffectLeavesTheGamesRandomDrawsAsTheyWere) {
+    auto gameDraws = [this](bool withEffect, std::vector<Vector3>* particles) {
+        Random::InitState(77);
+        std::vector<float> draws{Random::Value()};
+        if (withEffect) {
+            GameObject& go = world.CreateGameObject("Sparks");
+            ParticleSystem& ps = go.AddComponent<ParticleSystem>();
+            ps.Shape = ParticleSystemShapeType::Sphere;
+            Steps(8, Eighth);
+            for (const Particle& p : ps.Particles())
+                particles->push_back(p.Position);
+            world.Destroy(go);
+        }
+        for (int i = 0; i < 4; ++i)
+            draws.push_back(Random::Value());
+        return draws;
+    };
+    std::vector<Vector3> first, second;
+    const auto without = gameDraws(false, nullptr);
+    EXPECT_EQ(gameDraws(true, &first), without);
+    EXPECT_EQ(gameDraws(true, &second), without);
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first, second) << "the same seed gives the same effect";
+}

@@ -98,7 +98,11 @@ TEST_F(RemoteConfigTest, MembersThatDoNotFitAreDroppedWithAWarningAndTheRestKept
 }
 
 TEST_F(RemoteConfigTest, AMalformedFileIsReportedAndLeavesTheCacheEmpty) {
-    for (const char* text : {R"({"Kept": 4,)", "", R"([{"Kept": 4}])", "4"}) {
+    const std::string deep =
+        R"({"Kept": 4, "Deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text :
+         {std::string(R"({"Kept": 4,)"), std::string(""), std::string(R"([{"Kept": 4}])"), std::string("4"),
+          std::string(R"({"Kept": 4, "InterCooldown": 1e400})"), deep}) {
         WriteText(file, R"({"Kept": 1})");
         RemoteConfig::SetSourceFile(file);
         ASSERT_TRUE(RemoteConfig::HasKey("Kept"));
@@ -106,8 +110,9 @@ TEST_F(RemoteConfigTest, AMalformedFileIsReportedAndLeavesTheCacheEmpty) {
         WriteText(file, text);
         LogCapture log;
         RemoteConfig::Refresh();
-        EXPECT_FALSE(RemoteConfig::HasKey("Kept")) << text << ": values of the last good read are gone too";
-        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << text;
+        EXPECT_FALSE(RemoteConfig::HasKey("Kept"))
+            << text.substr(0, 40) << ": the last good read is gone too";
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << text.substr(0, 40);
         EXPECT_NE(log.Entries()[0].Message.find("[" + file.string() + "]"), std::string::npos)
             << log.Entries()[0].Message;
     }
@@ -125,4 +130,69 @@ TEST_F(RemoteConfigTest, AnAbsentFileIsSilentAndRefreshPicksUpItsArrival) {
     RemoteConfig::Refresh();
     EXPECT_FALSE(RemoteConfig::HasKey("Kept"));
     EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(RemoteConfigTest, ATypedCheckAnswersOnlyForAValueOfItsKindAndReportsOthersOnce) {
+    WriteText(file, R"({"Flag": true, "Lives": 3, "Speed": 2.5, "Title": "loud"})");
+    RemoteConfig::SetSourceFile(file);
+    using Kind = RemoteConfig::Kind;
+    const struct {
+        const char* Key;
+        Kind Asked;
+        bool Answers;
+    } cases[] = {
+        {"Flag", Kind::Bool, true},     {"Lives", Kind::Int, true},    {"Speed", Kind::Float, true},
+        {"Title", Kind::String, true},  {"Lives", Kind::Float, true},  {"Speed", Kind::Int, false},
+        {"Title", Kind::Float, false},  {"Flag", Kind::Int, false},    {"Lives", Kind::Bool, false},
+        {"Lives", Kind::String, false}, {"Missing", Kind::Int, false},
+    };
+    for (const auto& c : cases) {
+        RemoteConfig::Refresh();
+        LogCapture log;
+        EXPECT_EQ(RemoteConfig::HasKey(c.Key, c.Asked), c.Answers) << c.Key;
+        const bool reported = !c.Answers && RemoteConfig::HasKey(c.Key);
+        EXPECT_EQ(WarningsAbout(log, c.Key), reported ? 1 : 0) << c.Key;
+        EXPECT_EQ(log.Entries().size(), reported ? 1u : 0u) << c.Key;
+        RemoteConfig::HasKey(c.Key, c.Asked);
+        EXPECT_EQ(log.Entries().size(), reported ? 1u : 0u)
+            << c.Key << ": reported once per read of the file";
+    }
+    LogCapture log;
+    RemoteConfig::Refresh();
+    EXPECT_FALSE(RemoteConfig::HasKey("Title", Kind::Float));
+    EXPECT_EQ(WarningsAbout(log, "Title"), 1) << "a new read of the file reports again";
+}
+
+// A hostile file must not flood the log: whatever it holds is quoted cut short, and the warning
+// still names the file.
+TEST_F(RemoteConfigTest, HugeTextInTheFileIsQuotedCutShort) {
+    const std::string huge(200000, 'x');
+    const std::string texts[] = {
+        R"({"Title": ")" + huge + "}",   // a string that never ends
+        "\"" + huge + "\"",              // a string, not an object
+        R"({")" + huge + R"(": [1]})",   // a huge key holding a value that is dropped
+        R"({")" + huge + R"(": 1e300})", // the same with a number out of range
+    };
+    for (const std::string& text : texts) {
+        WriteText(file, text);
+        LogCapture log;
+        RemoteConfig::SetSourceFile(file);
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        const std::string& message = log.Entries()[0].Message;
+        EXPECT_LT(message.size(), 1000u) << message.substr(0, 200);
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message.substr(0, 200);
+        EXPECT_NE(message.find("bytes)"), std::string::npos) << message.substr(0, 200);
+        if (&text == &texts[0]) {
+            EXPECT_NE(message.find("missing closing quote"), std::string::npos)
+                << "what is wrong stays whole";
+        }
+    }
+    WriteText(file, R"({")" + huge + R"(": "loud"})");
+    RemoteConfig::SetSourceFile(file);
+    LogCapture log;
+    EXPECT_FALSE(RemoteConfig::HasKey(huge, RemoteConfig::Kind::Float));
+    EXPECT_EQ(RemoteConfig::GetInt(huge, 4), 4);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 2);
+    for (const LogEntry& e : log.Entries())
+        EXPECT_LT(e.Message.size(), 1000u) << e.Message.substr(0, 200);
 }

@@ -387,6 +387,46 @@ INSTANTIATE_TEST_SUITE_P(EveryCallback, CallbackFailureTest,
                          testing::Values("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
                                          "OnDisable", "OnDestroy"));
 
+// A component whose Awake fails the way an allocation far too large does.
+class AwakeFailingProbe : public Probe {
+public:
+    void Awake() override {
+        Probe::Awake();
+        throw std::length_error("cannot create std::vector larger than max_size()");
+    }
+};
+
+TEST_F(WorldTest, ABehaviourWhoseAwakeThrowsIsRemovedWithAnErrorAndGetsNoOtherCallback) {
+    LogCapture log;
+    // Woken with its batch (an object activated) and on its own (added to an active object).
+    GameObject& batch = world.CreateGameObject("Batch");
+    batch.SetActive(false);
+    batch.AddComponent<AwakeFailingProbe>();
+    Probe& neighbour = batch.AddComponent<Probe>();
+    neighbour.Label = "Neighbour";
+    batch.SetActive(true);
+    GameObject& single = world.CreateGameObject("Single");
+    single.AddComponent<AwakeFailingProbe>();
+    Steps(3);
+    batch.SetActive(false);
+    batch.SetActive(true);
+    Collider& other = world.CreateGameObject("Other").AddComponent<Collider>();
+    world.SendTrigger(World::Contact::Enter, batch, other);
+
+    for (const char* name : {"Batch", "Single"}) {
+        EXPECT_EQ(Of(calls, name), (CallLog{std::string(name) + ".Awake", std::string(name) + ".OnDestroy"}))
+            << "OnDestroy undoes what Awake did before it failed; nothing else runs";
+        EXPECT_TRUE(HasError(log, {std::string("'") + name + "'", "AwakeFailingProbe", "Awake",
+                                   "larger than max_size()", "; the component is removed"}))
+            << name;
+    }
+    EXPECT_EQ(batch.GetComponent<AwakeFailingProbe>(), nullptr);
+    EXPECT_EQ(single.GetComponent<AwakeFailingProbe>(), nullptr);
+    EXPECT_EQ(Only(Of(calls, "Neighbour"), {"Awake", "Start", "OnTriggerEnter"}),
+              (CallLog{"Neighbour.Awake", "Neighbour.Start", "Neighbour.OnTriggerEnter"}))
+        << "the rest of the object carries on";
+}
+
 // Contacts
 
 TEST_F(WorldTest, TriggerCallbacksReachDisabledBehavioursOfActiveObjects) {

@@ -1,11 +1,16 @@
 #include "game/audio/GameAudioPlayer.h"
 
 #include "AudioTestScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 using namespace Tovarin::Quellbrand;
@@ -162,11 +167,12 @@ TEST_F(GameAudioPlayerTest, GetAudioMatchesTheAssetNameExactly) {
 }
 
 TEST_F(GameAudioPlayerTest, AnUnknownGroupFailsAfterASourceWasTaken) {
-    assets.AddSettings("TestOdd", "{\"type\": \"GameAudio\", \"fields\": {\"Group\": 7, \"Clip\": " +
-                                      Tone("0.5", 440) + "}}");
-    const GameAudio* odd = assets.Settings<GameAudio>("TestOdd");
-    ASSERT_NE(odd, nullptr);
-    EXPECT_THROW(player->Play(odd, 0), std::out_of_range);
+    // Data cannot name such a group (the loader refuses it), so it is set in code.
+    GameAudio odd;
+    odd.SetName("TestOdd");
+    odd.Group = static_cast<GameAudioGroup>(7);
+    odd.Clip = beep->Clip;
+    EXPECT_THROW(player->Play(&odd, 0), std::out_of_range);
     EXPECT_EQ(player->ActiveSources().size(), 1u);
     EXPECT_EQ(player->Play(nullptr, 0), nullptr) << "no sound: nothing is taken";
     EXPECT_EQ(player->ActiveSources().size(), 1u);
@@ -181,6 +187,72 @@ TEST_F(GameAudioPlayerTest, TheListeningObjectFollowsThePivot) {
     world.Step(Dt);
     EXPECT_TRUE(Engine::Math::Equal(player->GetTransform().Position(), Engine::Vector3(4, 6, 4)));
     EXPECT_TRUE(Engine::Math::Equal(player->GetTransform().Rotation(), camera.GetTransform().Rotation()));
+}
+
+// The synthesized sounds' settings with the numbers that once overflowed a clip's sample count and
+// threw inside Awake, leaving a player that crashed the mixer later.
+TEST(GameAudioPlayerSetupTest, SoundSettingsWithNumbersOutOfRangeAreReportedAndPlayWithTheDefaults) {
+    Tovarin::Quellbrand::RegisterGameTypes();
+    Engine::AssetDatabase assets{QB_SOURCE_ASSET_DIR};
+    Engine::World world;
+    world.SetAssets(&assets);
+    auto output = std::make_unique<Engine::MemoryAudioOutput>(8000);
+    Engine::MemoryAudioOutput& heard = *output;
+    Engine::AudioSystem audio(std::move(output));
+    world.AddSystem(&audio);
+
+    struct Case {
+        const char* Clip;  // the members of the sound's clip besides its one layer
+        const char* Field; // what the error names
+    };
+    const Case cases[] = {
+        {R"("Duration": 1e308)", "field 'Clip.Duration': the number 1e+308 does not fit a float"},
+        {R"("Duration": 100000)", "field 'Clip.Duration': the value 100000 is out of range (from 0 to 300)"},
+        {R"("Duration": -1e39)", "field 'Clip.Duration'"},
+        {R"("SampleRate": 3000000000)",
+         "field 'Clip.SampleRate': the integer 3000000000 does not fit an int"},
+        {R"("SampleRate": 0)", "field 'Clip.SampleRate': the value 0 is out of range (from 8000 to 96000)"},
+        {R"("SampleRate": 2147483647)", "field 'Clip.SampleRate'"},
+        {R"("SampleRate": 18446744073709551616)", "field 'Clip.SampleRate': expected an integer"},
+        {R"("SampleRate": 18446744073709551615)", "field 'Clip.SampleRate'"},
+    };
+    std::string names;
+    Engine::LogCapture log;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "TestBroken" + std::to_string(i);
+        assets.AddSettings(name, std::string(R"({"type": "GameAudio", "fields": {"Clip": {)") +
+                                     cases[i].Clip + R"(, "Layers": [{"Frequency": 440}]}}})");
+        EXPECT_TRUE(
+            log.Contains(Engine::LogLevel::Error, name + ".json: settings GameAudio, " + cases[i].Field))
+            << cases[i].Clip << " -> " << (log.Entries().empty() ? "nothing" : log.Entries().back().Message);
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "is used")) << "the message names the default";
+        names += (i ? ", \"" : "\"") + name + "\"";
+    }
+    ASSERT_EQ(log.Count(Engine::LogLevel::Error), int(std::size(cases)));
+    assets.AddScene("BrokenSounds",
+                    R"({"objects": [{"name": "Audio", "components": [{"type": "GameAudioPlayer",
+        "fields": {"sourcePrefab": "PooledAudioSource", "Audios": [)" +
+                        names + "]}}]}]}");
+    ASSERT_TRUE(world.LoadSceneNow("BrokenSounds"));
+    auto* player = world.FindObjectOfType<GameManagement::GameAudioPlayer>();
+    ASSERT_NE(player, nullptr) << "Awake made every clip and the player stays";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), int(std::size(cases))) << log.Entries().back().Message;
+
+    for (const GameAudio* sound : player->Audios) {
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FLOAT_EQ(sound->Clip.Duration, 1) << sound->Name();
+        EXPECT_EQ(sound->Clip.SampleRate, 44100) << sound->Name();
+        EXPECT_TRUE(sound->Clip.Clip(sound->Name())->IsLoaded()) << sound->Name();
+        ASSERT_NE(player->Play(sound, 0), nullptr);
+    }
+    for (int i = 0; i < 4; ++i)
+        world.Step(Dt);
+    EXPECT_EQ(heard.FrameCount(), 4000u) << "four frames of 1/8 s at 8000 Hz";
+    float peak = 0;
+    for (float sample : heard.Samples())
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.1f) << "the sounds play";
+    world.RemoveSystem(&audio);
 }
 
 TEST(GameAudioPlayerSetupTest, WithoutASourceTemplateNothingPlaysAndTheErrorNamesThePlayer) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Tovarin::Quellbrand;
 using GameManagement::LevelManager;
 
@@ -63,6 +65,40 @@ TEST_F(LevelManagerTest, WithoutABundleThereAreNoLevels) {
     EXPECT_EQ(manager->CurrentLevel(), nullptr);
     manager->Init(0, 3);
     EXPECT_EQ(manager->CurrentLevelIndex(), 0);
+}
+
+TEST_F(LevelManagerTest, EveryChangeOfTheListKeepsTheIndexWithinIt) {
+    LevelBundle shorter;
+    shorter.Levels = {Level{"Scenes/A.json"}, Level{"Scenes/B.json"}};
+    manager->Init(0, 4);
+    manager->SetBundle(&shorter);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 1);
+    EXPECT_EQ(manager->CurrentLevel(), &shorter.Levels[1]);
+    manager->SetBundle(nullptr);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 0);
+    EXPECT_EQ(manager->CurrentLevel(), nullptr);
+    manager->SetBundle(&bundle);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 0) << "a longer list does not bring the old index back";
+
+    // A list that shrinks where it stands: reads stay within it, and the next win goes on from there.
+    manager->Init(0, 4);
+    bundle.Levels.resize(2);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 1);
+    EXPECT_EQ(manager->CurrentLevel(), &bundle.Levels[1]);
+    manager->SetNextLevel();
+    EXPECT_EQ(manager->CurrentLevelIndex(), 0);
+    bundle.Levels.clear();
+    EXPECT_EQ(manager->CurrentLevel(), nullptr);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 0);
+}
+
+TEST_F(LevelManagerTest, TheViewIndexStopsAtTheLargestIntInsteadOfWrapping) {
+    manager->Init(std::numeric_limits<int>::max() - 1, 0);
+    manager->SetNextLevel();
+    EXPECT_EQ(manager->CurrentLevelViewIndex(), std::numeric_limits<int>::max());
+    manager->SetNextLevel();
+    EXPECT_EQ(manager->CurrentLevelViewIndex(), std::numeric_limits<int>::max());
+    EXPECT_EQ(manager->CurrentLevelIndex(), 2) << "the level index goes on as usual";
 }
 
 TEST(Level, SceneNameIsTheFileNameWithoutFolderAndExtension) {

@@ -1,0 +1,87 @@
+// The playing side of one animator: its parameter values, each layer's state, time and transition,
+// the bones and properties it found for the controller's targets, and the scratch poses of an
+// evaluation, all sized when the controller is taken so that evaluating allocates nothing.
+// Internal to the animator, which is its only user.
+#pragma once
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/handle/Handle.h"
+#include "engine/math/Types.h"
+
+#include <vector>
+
+namespace Engine {
+
+class Component;
+class GameObject;
+class Transform;
+
+struct AnimatorValue {
+    float Float = 0;
+    int Int = 0;
+    bool Bool = false; // bools and triggers (set or not)
+};
+
+struct LayerPlayback {
+    int State = 0;
+    // Normalised times (clip lengths at the state's speed) before and after the last advance; kept
+    // in double so that a loop played for hours still samples smoothly.
+    double Time = 0, PreviousTime = 0;
+    int Next = -1; // the transition's target, or -1
+    double NextTime = 0, NextPreviousTime = 0;
+    const AnimatorTransition* Transition = nullptr;
+    float Elapsed = 0; // seconds into the transition
+    float Weight = 1;
+};
+
+class AnimatorPlayback {
+public:
+    explicit AnimatorPlayback(const AnimatorController& controller);
+
+    const AnimatorController& Controller() const { return controller; }
+    std::vector<AnimatorValue> Values;
+    std::vector<LayerPlayback> Layers;
+
+    // Finds every target under `root` and takes its current values as the rest pose. Targets that
+    // are not there are logged (the clip's file, the curve's field) and skipped.
+    void Bind(GameObject& root);
+    bool IsBound() const { return bound; }
+    void Unbind() { bound = false; }
+
+    // One evaluation: advances the layers by `deltaTime`, starts and ends transitions, writes the
+    // blended pose, and returns the root motion in the object's own frame.
+    void Evaluate(float deltaTime, Vector3& displacement, float& turn);
+
+    void Play(int layer, int state, float normalizedTime);
+
+    // The state's playback rate in clip lengths per second.
+    double Rate(const AnimatorState& state) const;
+
+private:
+    struct Binding {
+        Handle<Transform> Bone;
+        Handle<Component> Carrier;
+        Vector3 RestEuler{0.0f};
+        bool Bound = false;
+    };
+
+    bool Holds(const AnimatorCondition& condition) const;
+    bool Fires(const AnimatorTransition& transition, const LayerPlayback& layer,
+               const AnimatorState& source) const;
+    void TryStart(LayerPlayback& layer, const AnimatorLayer& data);
+    void Start(LayerPlayback& layer, const AnimatorTransition& transition);
+    static float TransitionWeight(const LayerPlayback& layer);
+    void AddRootMotion(const AnimatorState& state, double from, double to, float weight,
+                       Vector3& displacement, float& turn) const;
+    void Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose);
+    void Blend(std::vector<float>& into, const std::vector<float>& other, float weight) const;
+    void Write() const;
+
+    const AnimatorController& controller;
+    std::vector<Binding> bindings;
+    std::vector<float> rest, base, poseA, poseB;
+    std::vector<Vector3> euler; // per target: the rotation a clip builds up, in Euler degrees
+    bool bound = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,252 @@
+// The inside of PhysicsWorld, shared by the .cpp files it is split into (world sync, contacts, the
+// sweeps of fast movers, queries, layers). Private to the physics module: it includes Bullet, so no
+// header and nothing outside engine/physics/ may include it.
+#pragma once
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeGeometry.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+namespace PhysicsDetail {
+
+static_assert(sizeof(btScalar) == sizeof(float), "the engine links Bullet's float build");
+
+inline btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+inline btTransform PlacementOf(const PlacedShape& p) { return btTransform(ToBt(p.Rotation), ToBt(p.Center)); }
+
+// Bullet's shape for a collider's shape, sizes kept above the smallest Bullet handles well.
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s);
+
+// Where a collider sits in Bullet.
+enum class Role {
+    None,   // not built: no shape, or waiting for the next sync
+    Static, // no rigid body: a fixed object
+    Moving, // follows its object: a kinematic body's colliders, triggers and child colliders of bodies
+    Part,   // a child shape of its simulated body
+};
+
+enum class PairKind : uint8_t { Trigger, Collision };
+
+// What the broadphase filter and the queries need of every Bullet object; its user pointer.
+struct Proxy {
+    bool IsBody = false;
+    int Slot = -1;
+    uint32_t BodySerial = 0; // the rigid body it moves with (0: none)
+    bool IsTrigger = false;
+    bool IsDynamic = false; // moves with a simulated body
+};
+
+struct ColliderEntry {
+    Collider* Owner = nullptr;
+    uint32_t Serial = 0;
+    Proxy Tag;
+    Role Placement = Role::None;
+    bool IsDirty = true;
+    int Body = -1;       // the registered body it moves with, or -1
+    int ChildIndex = -1; // in the body's compound, as a part
+    bool IsTrigger = false;
+    int Layer = 0;
+    bool HasShape = false;
+    bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
+    PlacedShape Placed;
+    Vector3 PartOffset{0.0f};
+    std::unique_ptr<btCollisionShape> Shape;
+    std::unique_ptr<btCollisionObject> Object;
+};
+
+struct BodyEntry {
+    Rigidbody* Owner = nullptr;
+    uint32_t Serial = 0;
+    Proxy Tag;
+    bool IsDirty = true;
+    bool WantsDynamic = false;
+    std::vector<int> Parts; // collider slots by child index; -1 once that collider left
+    float BuiltMass = 0;
+    int BuiltLayer = 0;
+    Pose Written; // the object's placement right after the last write-back
+    Vector3 StepVelocity{0.0f};
+    // This step's kinematic move: set when the step applied a target, from where the object was.
+    bool IsMovedByTarget = false;
+    Pose MovedFrom, MovedTo;
+    // Destroyed in reverse: the body before its compound, the compound before its children.
+    std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
+    std::unique_ptr<btCompoundShape> Compound;
+    std::unique_ptr<btRigidBody> Rigid;
+};
+
+struct PairState {
+    uint32_t SerialLo = 0, SerialHi = 0;
+    PairKind Kind = PairKind::Trigger;
+    int SlotLo = -1, SlotHi = -1;
+
+    uint64_t Key() const { return (uint64_t(SerialLo) << 32) | SerialHi; }
+    bool operator<(const PairState& o) const { return Key() != o.Key() ? Key() < o.Key() : Kind < o.Kind; }
+    bool SameAs(const PairState& o) const { return Key() == o.Key() && Kind == o.Kind; }
+};
+
+// The path order of a contact that no fast mover met on its way: after every one that did.
+constexpr float OffPath = 2.0f;
+
+// A contact point seen from the pair's first collider (the one that joined first).
+struct Touch {
+    PairState Pair;
+    ContactPoint Point;
+    uint32_t Found = 0;   // the order it was found in, for a sort that keeps it among equals
+    bool IsHeld = false;  // the solver holds the pair apart
+    float Path = OffPath; // how far along a fast mover's move it was met (0 to 1)
+};
+
+// A pair as the last step left it.
+struct TouchingPair {
+    PairState Pair;
+    bool IsHeld = false;
+    bool IsMissing = false; // held, but the step found no contact point: one step of grace is used
+    size_t PointsBegin = 0, PointsEnd = 0; // its points, in the step's point list
+};
+
+struct ContactEvent {
+    World::Contact Phase;
+    PairState Pair;
+    Handle<Collider> Lo, Hi;
+    size_t PointsBegin = 0, PointsEnd = 0;
+    float Path = OffPath;
+};
+
+// Keeps out of the narrow phase every pair the layers separate, the colliders of one body, and pairs
+// that could never call back.
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+} // namespace PhysicsDetail
+
+struct PhysicsWorld::Impl {
+    using ColliderEntry = PhysicsDetail::ColliderEntry;
+    using BodyEntry = PhysicsDetail::BodyEntry;
+    using PairState = PhysicsDetail::PairState;
+    using PairKind = PhysicsDetail::PairKind;
+    using Touch = PhysicsDetail::Touch;
+    using TouchingPair = PhysicsDetail::TouchingPair;
+    using ContactEvent = PhysicsDetail::ContactEvent;
+
+    PhysicsWorld* Self = nullptr;
+    World* Host = nullptr;
+    const PhysicsSettings* Settings = nullptr;
+    std::array<uint32_t, PhysicsSettings::LayerCount> Matrix{};
+
+    PhysicsDetail::PairFilter Filter;
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher{&Configuration};
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    btDiscreteDynamicsWorld Dynamics{&Dispatcher, &Broadphase, &Solver, &Configuration};
+
+    std::vector<std::unique_ptr<ColliderEntry>> Colliders; // by slot, null when free
+    std::vector<int> FreeColliderSlots;
+    std::vector<std::unique_ptr<BodyEntry>> Bodies;
+    std::vector<int> FreeBodySlots;
+    uint32_t NextColliderSerial = 0;
+    uint32_t NextBodySerial = 0;
+    int ColliderCount = 0;
+    int BodyCount = 0;
+    bool AreAttachmentsDirty = true;
+
+    std::vector<TouchingPair> Touching; // sorted, as the last step left it
+    std::vector<ContactPoint> Points;   // of the pairs in Touching, as the events of the step see them
+    // Scratch of one step, kept for their capacity.
+    std::vector<Touch> Touches;
+    std::vector<TouchingPair> Current;
+    std::vector<ContactPoint> LastPoints;
+    std::vector<ContactEvent> Events;
+    std::vector<ContactEvent> PathEvents;
+    std::vector<size_t> PathSlots, PathOrder;
+    std::vector<int> Sweepers; // collider slots of this step's fast movers
+    std::vector<ContactPoint> CollisionPoints;
+
+    Impl();
+    ~Impl();
+
+    // Layers and settings (PhysicsWorldLayers.cpp)
+
+    void ApplySettings(const PhysicsSettings* s);
+    int GroupOf(int layer) const { return static_cast<int>(1u << layer); }
+    int MaskOf(int layer) const { return static_cast<int>(Matrix[static_cast<size_t>(layer)]); }
+    static int LayerOf(const GameObject& go) {
+        return std::clamp(go.Layer(), 0, PhysicsSettings::LayerCount - 1);
+    }
+
+    // Registration, building Bullet's objects and keeping them in step with the scene
+    // (PhysicsWorldSync.cpp)
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+    void Unbuild(ColliderEntry& e);
+    void BuildObject(ColliderEntry& e);
+    void RebuildBody(BodyEntry& b);
+    int FindBody(const Collider& c) const;
+    void ApplyTargets();
+    void Sync(bool stepping, float deltaTime);
+    void WriteBack();
+
+    // The step and its contacts (PhysicsWorldContacts.cpp)
+
+    ColliderEntry* EntryOf(const btCollisionObject* object, int childIndex) const {
+        const auto* tag = static_cast<const PhysicsDetail::Proxy*>(object->getUserPointer());
+        if (!tag->IsBody)
+            return Colliders[static_cast<size_t>(tag->Slot)].get();
+        const BodyEntry& b = *Bodies[static_cast<size_t>(tag->Slot)];
+        if (childIndex < 0 || childIndex >= static_cast<int>(b.Parts.size()))
+            return nullptr;
+        const int slot = b.Parts[static_cast<size_t>(childIndex)];
+        return slot >= 0 ? Colliders[static_cast<size_t>(slot)].get() : nullptr;
+    }
+    const BodyEntry* BodyOf(const ColliderEntry& e) const {
+        return e.Body >= 0 ? Bodies[static_cast<size_t>(e.Body)].get() : nullptr;
+    }
+    bool Qualifies(const ColliderEntry& a, const ColliderEntry& b, PairKind& kind) const;
+    void ForgetNonSolverPoints();
+    bool WasTouching(const PairState& pair) const;
+    void CollectTouches();
+    void AddTouch(ColliderEntry* a, ColliderEntry* b, PairKind kind, const ContactPoint& point, bool isHeld,
+                  float path);
+    void EndOrExtend(const TouchingPair& old);
+    void Compare();
+    void OrderAlongPaths();
+    bool StillHere(const Handle<Collider>& h, uint32_t serial) const;
+    Vector3 VelocityOf(const ColliderEntry& e) const;
+    template <class F> void ForEachReceiver(const ColliderEntry& e, F&& send);
+    void Dispatch();
+    void Step(float deltaTime);
+
+    // Fast movers (PhysicsWorldSweeps.cpp)
+
+    class SweepCollector;
+    void NoteMover(ColliderEntry& e, const BodyEntry* owner);
+    void SweepFastMovers();
+
+    // Queries (PhysicsWorldQueries.cpp)
+
+    class RayCollector;
+    class SphereCollector;
+    bool HitsTriggers(QueryTriggerInteraction triggers) const;
+};
+
+} // namespace Engine

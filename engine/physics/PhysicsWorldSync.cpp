@@ -1,0 +1,371 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/object/Transform.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+using namespace PhysicsDetail;
+
+namespace {
+
+// Boxes keep a margin this thin so that their corners stay square; Bullet's default of 0.04 rounds
+// them visibly. Spheres and capsules are all margin anyway.
+constexpr float BoxMargin = 0.001f;
+constexpr float SmallestSize = 1e-4f;
+constexpr float SmallestMass = 1e-7f;
+
+template <class Entry> int Allocate(std::vector<std::unique_ptr<Entry>>& slots, std::vector<int>& free) {
+    int slot;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else {
+        slot = static_cast<int>(slots.size());
+        slots.emplace_back();
+    }
+    slots[static_cast<size_t>(slot)] = std::make_unique<Entry>();
+    return slot;
+}
+
+} // namespace
+
+std::unique_ptr<btCollisionShape> PhysicsDetail::MakeShape(const ColliderShape& s) {
+    switch (s.Type) {
+    case ColliderShape::Kind::Box: {
+        const Vector3 half = glm::max(s.HalfExtents, Vector3(SmallestSize));
+        auto box = std::make_unique<btBoxShape>(ToBt(half));
+        box->setMargin(std::min(BoxMargin, 0.5f * std::min(half.x, std::min(half.y, half.z))));
+        return box;
+    }
+    case ColliderShape::Kind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(s.Radius, SmallestSize));
+    case ColliderShape::Kind::Capsule: {
+        const float r = std::max(s.Radius, SmallestSize);
+        const float h = 2.0f * s.HalfHeight;
+        if (s.Axis == 0)
+            return std::make_unique<btCapsuleShapeX>(r, h);
+        if (s.Axis == 2)
+            return std::make_unique<btCapsuleShapeZ>(r, h);
+        return std::make_unique<btCapsuleShape>(r, h);
+    }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::Add(Collider& c) {
+    if (c.physicsWorld == Self)
+        return;
+    const int slot = Allocate(Colliders, FreeColliderSlots);
+    ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
+    e.Owner = &c;
+    e.Serial = ++NextColliderSerial;
+    e.Tag.Slot = slot;
+    c.physicsWorld = Self;
+    c.proxy = slot;
+    ColliderCount++;
+}
+
+void PhysicsWorld::Impl::Remove(Collider& c) {
+    if (c.physicsWorld != Self || c.proxy < 0)
+        return;
+    const int slot = c.proxy;
+    ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
+    const uint32_t serial = e.Serial;
+    Unbuild(e);
+    // Leaving ends its pairs without an Exit.
+    Touching.erase(std::remove_if(Touching.begin(), Touching.end(),
+                                  [serial](const TouchingPair& t) {
+                                      return t.Pair.SerialLo == serial || t.Pair.SerialHi == serial;
+                                  }),
+                   Touching.end());
+    c.physicsWorld = nullptr;
+    c.proxy = -1;
+    Colliders[static_cast<size_t>(slot)].reset();
+    FreeColliderSlots.push_back(slot);
+    ColliderCount--;
+}
+
+void PhysicsWorld::Impl::Add(Rigidbody& rb) {
+    if (rb.physicsWorld == Self)
+        return;
+    const int slot = Allocate(Bodies, FreeBodySlots);
+    BodyEntry& b = *Bodies[static_cast<size_t>(slot)];
+    b.Owner = &rb;
+    b.Serial = ++NextBodySerial;
+    b.Tag.IsBody = true;
+    b.Tag.Slot = slot;
+    b.Tag.BodySerial = b.Serial;
+    b.Tag.IsDynamic = true;
+    rb.physicsWorld = Self;
+    rb.proxy = slot;
+    BodyCount++;
+    AreAttachmentsDirty = true;
+}
+
+void PhysicsWorld::Impl::Remove(Rigidbody& rb) {
+    if (rb.physicsWorld != Self || rb.proxy < 0)
+        return;
+    const int slot = rb.proxy;
+    BodyEntry& b = *Bodies[static_cast<size_t>(slot)];
+    if (b.Rigid)
+        Dynamics.removeRigidBody(b.Rigid.get());
+    for (auto& e : Colliders)
+        if (e && e->Body == slot) {
+            Unbuild(*e);
+            e->Body = -1;
+            e->IsDirty = true;
+        }
+    rb.physicsWorld = nullptr;
+    rb.proxy = -1;
+    Bodies[static_cast<size_t>(slot)].reset();
+    FreeBodySlots.push_back(slot);
+    BodyCount--;
+    AreAttachmentsDirty = true;
+}
+
+void PhysicsWorld::Impl::Unbuild(ColliderEntry& e) {
+    if (e.Object) {
+        Dynamics.removeCollisionObject(e.Object.get());
+        e.Object.reset();
+        e.Shape.reset();
+    }
+    if (e.Placement == Role::Part && e.Body >= 0) {
+        BodyEntry& b = *Bodies[static_cast<size_t>(e.Body)];
+        if (e.ChildIndex >= 0 && e.ChildIndex < static_cast<int>(b.Parts.size()))
+            b.Parts[static_cast<size_t>(e.ChildIndex)] = -1;
+        b.IsDirty = true;
+    }
+    e.Placement = Role::None;
+    e.ChildIndex = -1;
+}
+
+void PhysicsWorld::Impl::BuildObject(ColliderEntry& e) {
+    e.Shape = MakeShape(e.Placed.Shape);
+    e.Object = std::make_unique<btCollisionObject>();
+    e.Object->setCollisionShape(e.Shape.get());
+    e.Object->setWorldTransform(PlacementOf(e.Placed));
+    e.Object->setUserPointer(&e.Tag);
+    int flags = e.Object->getCollisionFlags();
+    // Only what is fixed pushes back; kinematic bodies push nothing and triggers nothing at all.
+    if (e.Placement == Role::Static)
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    else
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.IsTrigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.Object->setCollisionFlags(flags);
+    e.Object->setActivationState(e.Placement == Role::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    Dynamics.addCollisionObject(e.Object.get(), GroupOf(e.Layer), MaskOf(e.Layer));
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+    b.IsDirty = false;
+    if (b.Rigid) {
+        Dynamics.removeRigidBody(b.Rigid.get());
+        b.Rigid.reset();
+    }
+    b.Compound.reset();
+    b.ChildShapes.clear();
+    b.Parts.clear();
+    if (!b.WantsDynamic)
+        return;
+    const int bodySlot = b.Tag.Slot;
+    b.Compound = std::make_unique<btCompoundShape>(false);
+    for (auto& e : Colliders) {
+        if (!e || e->Placement != Role::Part || e->Body != bodySlot)
+            continue;
+        e->ChildIndex = static_cast<int>(b.Parts.size());
+        b.Parts.push_back(e->Tag.Slot);
+        b.ChildShapes.push_back(MakeShape(e->Placed.Shape));
+        btTransform local(btQuaternion::getIdentity(), ToBt(e->PartOffset));
+        b.Compound->addChildShape(local, b.ChildShapes.back().get());
+    }
+    Rigidbody& rb = *b.Owner;
+    const Pose pose = WorldPose(rb.GetTransform());
+    b.BuiltMass = std::max(rb.Mass, SmallestMass);
+    b.BuiltLayer = LayerOf(rb.GetGameObject());
+    btVector3 inertia(0, 0, 0);
+    if (!b.Parts.empty())
+        b.Compound->calculateLocalInertia(b.BuiltMass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(b.BuiltMass, nullptr, b.Compound.get(), inertia);
+    info.m_startWorldTransform = btTransform(ToBt(pose.Rotation), ToBt(pose.Position));
+    b.Rigid = std::make_unique<btRigidBody>(info);
+    b.Rigid->setUserPointer(&b.Tag);
+    b.Rigid->setActivationState(DISABLE_DEACTIVATION);
+    b.Rigid->setLinearVelocity(ToBt(rb.velocity));
+    b.Rigid->setAngularVelocity(ToBt(rb.angularVelocity));
+    // A body without shapes still falls, but meets nothing.
+    const bool meets = !b.Parts.empty();
+    Dynamics.addRigidBody(b.Rigid.get(), meets ? GroupOf(b.BuiltLayer) : 0, meets ? MaskOf(b.BuiltLayer) : 0);
+    b.Written = pose;
+}
+
+int PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
+        for (auto& component : go->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
+                rb && rb->physicsWorld == Self && rb->proxy >= 0)
+                return rb->proxy;
+    return -1;
+}
+
+void PhysicsWorld::Impl::ApplyTargets() {
+    for (auto& b : Bodies) {
+        if (!b)
+            continue;
+        Rigidbody& rb = *b->Owner;
+        b->IsMovedByTarget = rb.targetPosition || rb.targetRotation;
+        if (!b->IsMovedByTarget)
+            continue;
+        b->MovedFrom = WorldPose(rb.GetTransform());
+        if (rb.targetPosition)
+            rb.GetTransform().SetPosition(*rb.targetPosition);
+        if (rb.targetRotation)
+            rb.GetTransform().SetRotation(*rb.targetRotation);
+        b->MovedTo = WorldPose(rb.GetTransform());
+        rb.targetPosition.reset();
+        rb.targetRotation.reset();
+    }
+}
+
+void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
+    if (stepping) {
+        ApplyTargets();
+        Sweepers.clear();
+    }
+    const bool findBodies = stepping || AreAttachmentsDirty;
+    AreAttachmentsDirty = false;
+    for (auto& b : Bodies)
+        if (b && b->WantsDynamic != !b->Owner->IsKinematic) {
+            b->WantsDynamic = !b->Owner->IsKinematic;
+            b->IsDirty = true;
+        }
+
+    for (auto& slot : Colliders) {
+        if (!slot)
+            continue;
+        ColliderEntry& e = *slot;
+        Collider& c = *e.Owner;
+        const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
+        const Pose pose = WorldPose(c.GetTransform());
+        PlacedShape placed;
+        const bool hasShape = PlaceShape(c, pose, placed);
+        const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
+        Role role = Role::None;
+        if (hasShape) {
+            if (!owner)
+                role = Role::Static;
+            else if (owner->WantsDynamic && !c.IsTrigger &&
+                     &owner->Owner->GetGameObject() == &c.GetGameObject())
+                role = Role::Part;
+            else
+                role = Role::Moving;
+        }
+        const int layer = LayerOf(c.GetGameObject());
+        const Vector3 partOffset = pose.Scale * c.Center;
+        const bool changed = e.IsDirty || role != e.Placement || body != e.Body ||
+                             c.IsTrigger != e.IsTrigger || layer != e.Layer || hasShape != e.HasShape ||
+                             (hasShape && !(placed.Shape == e.Placed.Shape)) ||
+                             (role == Role::Part && partOffset != e.PartOffset) ||
+                             (owner && owner->WantsDynamic) != e.Tag.IsDynamic;
+        if (changed) {
+            Unbuild(e);
+            e.IsDirty = false;
+            e.Body = body;
+            e.IsTrigger = c.IsTrigger;
+            e.Layer = layer;
+            e.HasShape = hasShape;
+            e.Placed = placed;
+            e.PartOffset = partOffset;
+            e.Placement = role;
+            e.Tag.IsTrigger = c.IsTrigger;
+            e.Tag.BodySerial = owner ? owner->Serial : 0;
+            e.Tag.IsDynamic = owner && owner->WantsDynamic;
+            if (role == Role::Part)
+                Bodies[static_cast<size_t>(body)]->IsDirty = true;
+            else if (role != Role::None)
+                BuildObject(e);
+            if (stepping)
+                NoteMover(e, owner);
+            continue;
+        }
+        const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
+        e.Placed = placed;
+        if (stepping)
+            NoteMover(e, owner);
+        if (!moved)
+            continue;
+        if (e.Object) {
+            e.Object->setWorldTransform(PlacementOf(placed));
+            // The step refreshes the bounds of active objects itself.
+            if (!stepping || e.Placement == Role::Static)
+                Dynamics.updateSingleAabb(e.Object.get());
+        }
+    }
+
+    for (auto& slot : Bodies) {
+        if (!slot)
+            continue;
+        BodyEntry& b = *slot;
+        Rigidbody& rb = *b.Owner;
+        if (b.WantsDynamic &&
+            (std::max(rb.Mass, SmallestMass) != b.BuiltMass || LayerOf(rb.GetGameObject()) != b.BuiltLayer))
+            b.IsDirty = true;
+        if (b.IsDirty)
+            RebuildBody(b);
+        if (!b.Rigid) {
+            rb.pendingVelocityChange = Vector3(0.0f);
+            rb.pendingAcceleration = Vector3(0.0f);
+            continue;
+        }
+        const Pose pose = WorldPose(rb.GetTransform());
+        if (!(pose == b.Written)) {
+            // Moved by code since the last step: the body goes where the object is.
+            b.Rigid->setWorldTransform(btTransform(ToBt(pose.Rotation), ToBt(pose.Position)));
+            b.Written = pose;
+            if (!stepping)
+                Dynamics.updateSingleAabb(b.Rigid.get());
+        }
+        if (!stepping)
+            continue;
+        const Vector3 velocity = rb.velocity + rb.pendingVelocityChange + rb.pendingAcceleration * deltaTime;
+        rb.pendingVelocityChange = Vector3(0.0f);
+        rb.pendingAcceleration = Vector3(0.0f);
+        b.StepVelocity = velocity;
+        b.Rigid->setLinearVelocity(ToBt(velocity));
+        b.Rigid->setAngularVelocity(ToBt(rb.angularVelocity));
+        b.Rigid->setGravity(rb.UseGravity ? ToBt(Settings->Gravity) : btVector3(0, 0, 0));
+        b.Rigid->setDamping(std::clamp(rb.Drag, 0.0f, 1.0f), std::clamp(rb.AngularDrag, 0.0f, 1.0f));
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& slot : Bodies) {
+        if (!slot || !slot->Rigid)
+            continue;
+        BodyEntry& b = *slot;
+        Rigidbody& rb = *b.Owner;
+        const btTransform& t = b.Rigid->getWorldTransform();
+        rb.GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        b.Written = WorldPose(rb.GetTransform());
+        rb.velocity = FromBt(b.Rigid->getLinearVelocity());
+        rb.angularVelocity = FromBt(b.Rigid->getAngularVelocity());
+        // Queries before the next step look for the body where it now is.
+        Dynamics.updateSingleAabb(b.Rigid.get());
+    }
+}
+
+void PhysicsWorld::SyncTransforms() { impl->Sync(false, 0); }
+
+void PhysicsWorld::Add(Collider& collider) { impl->Add(collider); }
+
+void PhysicsWorld::Remove(Collider& collider) { impl->Remove(collider); }
+
+void PhysicsWorld::Add(Rigidbody& body) { impl->Add(body); }
+
+void PhysicsWorld::Remove(Rigidbody& body) { impl->Remove(body); }
+
+} // namespace Engine

@@ -1,0 +1,174 @@
+// What an evaluation writes: bones found by path, blending across a transition and across layers
+// by weight, rotations, the rest pose for what no current clip animates, registered properties.
+#include "tests/engine/animation/AnimationFixture.h"
+#include "tests/engine/math/MathAssertions.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine::Testing {
+namespace {
+
+class AnimatorPoseTest : public AnimationFixture {};
+
+TEST_F(AnimatorPoseTest, CurvesPoseTheBonesAtTheirPaths) {
+    Clip("Reach", R"({"Length": 2, "Curves": [
+        {"Path": "Arm/Hand", "Property": "LocalPosition.y", "Keys": [[0, 0], [2, 4]]},
+        {"Path": "Arm", "Property": "LocalScale.z", "Keys": [[0, 1], [2, 3]]},
+        {"Path": "", "Property": "LocalRotation.y", "Keys": [[0, 0], [2, 90]]}]})");
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Reach", "Clip": "Reach"}]}]})");
+    Animator& a = Rig("C", {"Arm/Hand"});
+    Transform& hand = Find(a, "Arm/Hand");
+    hand.SetLocalPosition(Vector3(5, 9, 7));
+
+    a.Evaluate(0.5f);
+    // Two keys without tangents make a straight line; the parts no curve names keep their values.
+    EXPECT_TRUE(Near(hand.LocalPosition(), Vector3(5, 1, 7), 1e-5f));
+    EXPECT_TRUE(Near(Find(a, "Arm").LocalScale(), Vector3(1, 1, 1.5f), 1e-5f));
+    EXPECT_TRUE(Near(a.GetTransform().LocalRotation(), Math::Euler(0, 22.5f, 0), 1e-5f));
+
+    a.Evaluate(5.0f); // held at its end: the clip does not loop
+    EXPECT_TRUE(Near(hand.LocalPosition(), Vector3(5, 4, 7), 1e-5f));
+}
+
+TEST_F(AnimatorPoseTest, ALoopingClipWrapsAround) {
+    Clip("Bob", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Body", "Property": "LocalPosition.y", "Keys": [[0, 0], [1, 1]]}]})");
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Bob", "Clip": "Bob"}]}]})");
+    Animator& a = Rig("C", {"Body"});
+    a.Evaluate(2.25f);
+    EXPECT_NEAR(Find(a, "Body").LocalPosition().y, 0.25f, 1e-5f);
+    EXPECT_NEAR(a.GetCurrentNormalizedTime(), 2.25f, 1e-6f);
+}
+
+struct BlendCase {
+    float Elapsed;
+    float X;
+    float Yaw;
+};
+
+class AnimatorBlendTest : public AnimatorPoseTest, public testing::WithParamInterface<BlendCase> {};
+
+TEST_P(AnimatorBlendTest, ATransitionBlendsByTheShareOfItsDurationThatHasPassed) {
+    Clip("Left", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Bone", "Property": "LocalPosition.x", "Keys": [[0, 0]]},
+        {"Path": "Bone", "Property": "LocalRotation.y", "Keys": [[0, 0]]}]})");
+    Clip("Right", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Bone", "Property": "LocalPosition.x", "Keys": [[0, 10]]},
+        {"Path": "Bone", "Property": "LocalRotation.y", "Keys": [[0, 90]]}]})");
+    Controller("C", R"({"Parameters": [{"Name": "Go", "Type": "Trigger"}],
+        "Layers": [{"Name": "Base", "States": [
+            {"Name": "Left", "Clip": "Left", "Transitions": [{"To": "Right", "Duration": 2,
+                "Conditions": [{"Parameter": "Go", "Mode": "If"}]}]},
+            {"Name": "Right", "Clip": "Right"}]}]})");
+    Animator& a = Rig("C", {"Bone"});
+    a.SetTrigger("Go");
+    a.Evaluate(0.1f); // the transition starts; its first pose is all source
+    EXPECT_NEAR(Find(a, "Bone").LocalPosition().x, 0.0f, 1e-5f);
+
+    a.Evaluate(GetParam().Elapsed);
+    Transform& bone = Find(a, "Bone");
+    EXPECT_NEAR(bone.LocalPosition().x, GetParam().X, 1e-4f);
+    EXPECT_TRUE(Near(bone.LocalRotation(), Math::Euler(0, GetParam().Yaw, 0), 1e-5f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, AnimatorBlendTest,
+                         testing::Values(BlendCase{0.5f, 2.5f, 22.5f}, BlendCase{1.0f, 5.0f, 45.0f},
+                                         BlendCase{1.5f, 7.5f, 67.5f}, BlendCase{2.0f, 10.0f, 90.0f},
+                                         BlendCase{3.0f, 10.0f, 90.0f}));
+
+TEST_F(AnimatorPoseTest, ALayerOverridesTheLayersBelowByItsWeightForWhatItsClipAnimates) {
+    Clip("Walk", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Arm", "Property": "LocalPosition.x", "Keys": [[0, 2]]},
+        {"Path": "Leg", "Property": "LocalPosition.x", "Keys": [[0, 4]]}]})");
+    Clip("Throw", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Arm", "Property": "LocalPosition.x", "Keys": [[0, 12]]}]})");
+    Controller("C", R"({"Layers": [
+        {"Name": "Base", "States": [{"Name": "Walk", "Clip": "Walk"}]},
+        {"Name": "Upper", "Weight": 0.25, "States": [{"Name": "Throw", "Clip": "Throw"}]}]})");
+    Animator& a = Rig("C", {"Arm", "Leg"});
+    a.Evaluate(0.1f);
+    EXPECT_NEAR(Find(a, "Arm").LocalPosition().x, 4.5f, 1e-5f); // 2 + (12 - 2) x 0.25
+    EXPECT_NEAR(Find(a, "Leg").LocalPosition().x, 4.0f, 1e-5f);
+
+    a.SetLayerWeight(1, 1);
+    a.Evaluate(0.1f);
+    EXPECT_NEAR(Find(a, "Arm").LocalPosition().x, 12.0f, 1e-5f);
+    a.SetLayerWeight(1, 0);
+    a.Evaluate(0.1f);
+    EXPECT_NEAR(Find(a, "Arm").LocalPosition().x, 2.0f, 1e-5f);
+}
+
+TEST_F(AnimatorPoseTest, WhatNoCurrentClipAnimatesReturnsToItsRestPose) {
+    Clip("Raise", R"({"Length": 1, "Curves": [
+        {"Path": "Arm", "Property": "LocalRotation.x", "Keys": [[0, 40]]}]})");
+    Clip("Still", R"({"Length": 1, "Loop": true})");
+    Controller("C", R"({"Parameters": [{"Name": "Down", "Type": "Trigger"}],
+        "Layers": [{"Name": "Base", "States": [
+            {"Name": "Raise", "Clip": "Raise", "Transitions": [{"To": "Still", "Conditions": [{"Parameter": "Down", "Mode": "If"}]}]},
+            {"Name": "Still", "Clip": "Still"}]}]})");
+    Animator& a = Rig("C", {"Arm"});
+    Transform& arm = Find(a, "Arm");
+    const Quaternion rest = Math::Euler(0, 30, 0);
+    arm.SetLocalRotation(rest);
+
+    a.Evaluate(0.1f);
+    // The rotation is the clip's Euler x with the rest pose's y and z.
+    EXPECT_TRUE(Near(arm.LocalRotation(), Math::Euler(40, 30, 0), 1e-5f));
+    // Only rotated: the game may move the bone, the animator never writes its position.
+    arm.SetLocalPosition(Vector3(1, 2, 3));
+    a.SetTrigger("Down");
+    a.Evaluate(0.1f);
+    EXPECT_TRUE(Near(arm.LocalRotation(), rest, 1e-5f));
+    EXPECT_TRUE(Near(arm.LocalPosition(), Vector3(1, 2, 3)));
+}
+
+TEST_F(AnimatorPoseTest, AMaterialColourIsARegisteredProperty) {
+    Clip("Fade", R"({"Length": 1, "Curves": [
+        {"Path": "Body", "Property": "Material._Color.a", "Keys": [[0, 1], [1, 0]]},
+        {"Path": "Body", "Property": "Material._EmissionColor.r", "Keys": [[0, 0], [1, 1]]}]})");
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Fade", "Clip": "Fade"}]}]})");
+    Animator& a = Rig("C", {"Body"});
+    Material material(std::string(Material::LitShader), Color(0.2f, 0.4f, 0.6f, 1));
+    Find(a, "Body").GetGameObject().AddComponent<MeshRenderer>().SetSharedMaterial(&material);
+
+    a.Evaluate(0.25f);
+    const Color main = material.GetColor(Material::ColorProperty);
+    EXPECT_NEAR(main.r, 0.2f, 1e-6f);
+    EXPECT_NEAR(main.b, 0.6f, 1e-6f);
+    EXPECT_NEAR(main.a, 0.75f, 1e-5f);
+    const Color emission = material.GetColor(Material::EmissionProperty);
+    EXPECT_NEAR(emission.r, 0.25f, 1e-5f);
+    EXPECT_NEAR(emission.g, 0.0f, 1e-6f); // the shader's default black
+}
+
+TEST_F(AnimatorPoseTest, AMissingBoneIsReportedWithItsClipAndFieldAndTheRestStillPlays) {
+    Clip("Wave", R"({"Length": 1, "Curves": [
+        {"Path": "Arm", "Property": "LocalPosition.x", "Keys": [[0, 3]]},
+        {"Path": "Tail", "Property": "LocalPosition.x", "Keys": [[0, 3]]},
+        {"Path": "Arm", "Property": "Material._Color.r", "Keys": [[0, 3]]}]})");
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Wave", "Clip": "Wave"}]}]})");
+    Animator& a = Rig("C", {"Arm"});
+    LogCapture log;
+    a.Evaluate(0.1f);
+    a.Evaluate(0.1f);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Wave.json: field 'Curves[1].Path': there is no object 'Tail' under 'Rig'"),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Wave.json: field 'Curves[2].Property': 'Rig/Arm' has nothing that carries "
+                        "Material properties"),
+              1);
+    EXPECT_NEAR(Find(a, "Arm").LocalPosition().x, 3.0f, 1e-6f);
+
+    // Built later: found once the animator binds again.
+    Transform& tail = Bone(a.GetTransform(), "Tail");
+    a.Rebind();
+    a.Evaluate(0.1f);
+    EXPECT_NEAR(tail.LocalPosition().x, 3.0f, 1e-6f);
+}
+
+} // namespace
+} // namespace Engine::Testing
