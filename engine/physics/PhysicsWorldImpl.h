@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeGeometry.h"
@@ -63,6 +64,10 @@ struct ColliderEntry {
     int Layer = 0;
     bool HasShape = false;
     bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
+    int ListedLayer = -1;    // the layer whose list holds it (Impl::LayerSlots), at ListIndex
+    int ListIndex = -1;
+    Vector3 LocalCenter{0.0f}; // the collider's Center and its object's scale, as last built or placed
+    Vector3 Scale{1.0f};
     PlacedShape Placed;
     Vector3 PartOffset{0.0f};
     std::unique_ptr<btCollisionShape> Shape;
@@ -153,7 +158,7 @@ struct PhysicsWorld::Impl {
     PhysicsDetail::PairFilter Filter;
     btDefaultCollisionConfiguration Configuration;
     btCollisionDispatcher Dispatcher{&Configuration};
-    btDbvtBroadphase Broadphase;
+    PhysicsDetail::LayerBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     btDiscreteDynamicsWorld Dynamics{&Dispatcher, &Broadphase, &Solver, &Configuration};
 
@@ -166,6 +171,14 @@ struct PhysicsWorld::Impl {
     int ColliderCount = 0;
     int BodyCount = 0;
     bool AreAttachmentsDirty = true;
+    // Queries sync only when something may have changed since the last sync: a collider or body
+    // came or went or the settings changed (NeedsSync), something moved, was re-parented or changed
+    // layer (the program-wide counts, as they were at the end of the last sync), or a collider of a
+    // layer the query looks at changed its fields.
+    bool NeedsSync = true;
+    uint64_t SyncedPlacements = 0, SyncedHierarchy = 0, SyncedLayers = 0;
+    // Collider slots by the layer they were built on.
+    std::array<std::vector<int>, PhysicsSettings::LayerCount> LayerSlots;
 
     std::vector<TouchingPair> Touching; // sorted, as the last step left it
     std::vector<ContactPoint> Points;   // of the pairs in Touching, as the events of the step see them
@@ -204,6 +217,11 @@ struct PhysicsWorld::Impl {
     int FindBody(const Collider& c) const;
     void ApplyTargets();
     void Sync(bool stepping, float deltaTime);
+    // Before a query of the given layers: a sync when anything the query could see has changed.
+    void SyncForQuery(int layerMask);
+    bool HaveFieldsChanged(int layerMask) const;
+    void List(ColliderEntry& e);
+    void Unlist(ColliderEntry& e);
     void WriteBack();
 
     // The step and its contacts (PhysicsWorldContacts.cpp)

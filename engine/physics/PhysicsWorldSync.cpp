@@ -66,6 +66,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
     c.physicsWorld = Self;
     c.proxy = slot;
     ColliderCount++;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Remove(Collider& c) {
@@ -75,6 +76,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
     const uint32_t serial = e.Serial;
     Unbuild(e);
+    Unlist(e);
     // Leaving ends its pairs without an Exit.
     Touching.erase(std::remove_if(Touching.begin(), Touching.end(),
                                   [serial](const TouchingPair& t) {
@@ -86,6 +88,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     Colliders[static_cast<size_t>(slot)].reset();
     FreeColliderSlots.push_back(slot);
     ColliderCount--;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Add(Rigidbody& rb) {
@@ -103,6 +106,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& rb) {
     rb.proxy = slot;
     BodyCount++;
     AreAttachmentsDirty = true;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Remove(Rigidbody& rb) {
@@ -124,6 +128,7 @@ void PhysicsWorld::Impl::Remove(Rigidbody& rb) {
     FreeBodySlots.push_back(slot);
     BodyCount--;
     AreAttachmentsDirty = true;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Unbuild(ColliderEntry& e) {
@@ -236,7 +241,8 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         ApplyTargets();
         Sweepers.clear();
     }
-    const bool findBodies = stepping || AreAttachmentsDirty;
+    // Which body a collider moves with changes only when bodies come or go or objects change parent.
+    const bool findBodies = AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges();
     AreAttachmentsDirty = false;
     for (auto& b : Bodies)
         if (b && b->WantsDynamic != !b->Owner->IsKinematic) {
@@ -279,8 +285,11 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
             e.Layer = layer;
             e.HasShape = hasShape;
             e.Placed = placed;
+            e.LocalCenter = c.Center;
+            e.Scale = pose.Scale;
             e.PartOffset = partOffset;
             e.Placement = role;
+            List(e);
             e.Tag.IsTrigger = c.IsTrigger;
             e.Tag.BodySerial = owner ? owner->Serial : 0;
             e.Tag.IsDynamic = owner && owner->WantsDynamic;
@@ -294,6 +303,8 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         }
         const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
         e.Placed = placed;
+        e.LocalCenter = c.Center;
+        e.Scale = pose.Scale;
         if (stepping)
             NoteMover(e, owner);
         if (!moved)
@@ -340,6 +351,59 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         b.Rigid->setGravity(rb.UseGravity ? ToBt(Settings->Gravity) : btVector3(0, 0, 0));
         b.Rigid->setDamping(std::clamp(rb.Drag, 0.0f, 1.0f), std::clamp(rb.AngularDrag, 0.0f, 1.0f));
     }
+    NeedsSync = false;
+    SyncedPlacements = Transform::PlacementChanges();
+    SyncedHierarchy = Transform::HierarchyChanges();
+    SyncedLayers = GameObject::LayerChanges();
+}
+
+void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
+    if (NeedsSync || SyncedPlacements != Transform::PlacementChanges() ||
+        SyncedHierarchy != Transform::HierarchyChanges() || SyncedLayers != GameObject::LayerChanges() ||
+        HaveFieldsChanged(layerMask))
+        Sync(false, 0);
+}
+
+bool PhysicsWorld::Impl::HaveFieldsChanged(int layerMask) const {
+    // Nothing moved and no layer changed: what a query of these layers sees can differ from the
+    // last sync only through the fields of the colliders on them.
+    for (int layer = 0; layer < PhysicsSettings::LayerCount; ++layer) {
+        if (!((static_cast<uint32_t>(layerMask) >> layer) & 1u))
+            continue;
+        for (const int slot : LayerSlots[static_cast<size_t>(layer)]) {
+            const ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
+            const Collider& c = *e.Owner;
+            if (c.IsTrigger != e.IsTrigger || c.Center != e.LocalCenter)
+                return true;
+            ColliderShape shape;
+            const bool hasShape = c.ScaledShape(e.Scale, shape);
+            if (hasShape != e.HasShape || (hasShape && !(shape == e.Placed.Shape)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::Impl::List(ColliderEntry& e) {
+    if (e.ListedLayer == e.Layer)
+        return;
+    Unlist(e);
+    auto& list = LayerSlots[static_cast<size_t>(e.Layer)];
+    e.ListedLayer = e.Layer;
+    e.ListIndex = static_cast<int>(list.size());
+    list.push_back(e.Tag.Slot);
+}
+
+void PhysicsWorld::Impl::Unlist(ColliderEntry& e) {
+    if (e.ListedLayer < 0)
+        return;
+    auto& list = LayerSlots[static_cast<size_t>(e.ListedLayer)];
+    const int last = list.back();
+    list[static_cast<size_t>(e.ListIndex)] = last;
+    Colliders[static_cast<size_t>(last)]->ListIndex = e.ListIndex;
+    list.pop_back();
+    e.ListedLayer = -1;
+    e.ListIndex = -1;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
