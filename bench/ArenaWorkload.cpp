@@ -182,6 +182,13 @@ private:
     std::array<Collider*, HitCapacity> found;
 };
 
+// The timed part on its own, so that a profiler can be told to count inside it only
+// (valgrind --tool=callgrind --toggle-collect='*PlayFrames*').
+[[gnu::noinline]] void PlayFrames(World& world) {
+    for (int f = 1; f <= Frames; ++f)
+        world.Step(1.0f / 60.0f);
+}
+
 struct Result {
     double usPerFrame = 0;
     bool ok = false;
@@ -285,8 +292,7 @@ Result RunWorkload(int n) {
 
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = ThreadSeconds();
-    for (int f = 1; f <= Frames; ++f)
-        world->Step(1.0f / 60.0f);
+    PlayFrames(*world);
     const double cpuEnd = ThreadSeconds();
     const auto end = std::chrono::steady_clock::now();
 

@@ -34,6 +34,48 @@ bool MayMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
 
 btDbvtVolume VolumeOf(const btBroadphaseProxy& p) { return btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax); }
 
+// A walk down a tree: every leaf whose bounds `meets` accepts goes to `leaf`. The stack is the
+// caller's, kept for its capacity.
+template <class Meets, class Leaf>
+void Walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, Meets&& meets, Leaf&& leaf) {
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!meets(n->volume))
+            continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+        } else {
+            leaf(static_cast<btBroadphaseProxy*>(n->data));
+        }
+    }
+}
+
+bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+    const btVector3& a = v.Mins();
+    const btVector3& b = v.Maxs();
+    return a.x() <= hi.x() && b.x() >= lo.x() && a.y() <= hi.y() && b.y() >= lo.y() && a.z() <= hi.z() &&
+           b.z() >= lo.z();
+}
+
+// The ray from `from` with inverse direction `inverse` meets the box within `length`.
+bool RayMeets(const btVector3& lo, const btVector3& hi, const btVector3& from, const btVector3& inverse,
+              btScalar length) {
+    btScalar enter = 0, leave = length;
+    for (int i = 0; i < 3; ++i) {
+        btScalar t0 = (lo[i] - from[i]) * inverse[i];
+        btScalar t1 = (hi[i] - from[i]) * inverse[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave;
+}
+
 // Hands every leaf a tree walk reaches to a query's callback.
 struct ToCallback : btDbvt::ICollide {
     explicit ToCallback(btBroadphaseAabbCallback& callback) : callback(callback) {}
@@ -54,11 +96,13 @@ LayerBroadphase::~LayerBroadphase() {
         void Process(const btDbvtNode* leaf) override { out.push_back(static_cast<Handle*>(leaf->data)); }
         std::vector<Handle*>& out;
     };
-    std::vector<Handle*> left = moving;
+    std::vector<Handle*> left;
     Collect collect(left);
-    for (Tree& t : trees)
+    for (Tree& t : trees) {
+        left.insert(left.end(), t.Moving.begin(), t.Moving.end());
         if (t.Nodes.m_root)
             btDbvt::enumLeaves(t.Nodes.m_root, collect);
+    }
     for (Handle* h : left)
         delete h;
 }
@@ -70,10 +114,6 @@ int LayerBroadphase::TreeOf(int group) {
     return __builtin_ctz(bits);
 }
 
-bool LayerBroadphase::TreeMatters(int tree, uint32_t groups) const {
-    return tree == GroupTrees || ((groups >> tree) & 1u);
-}
-
 btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                 int shapeType, void* userPtr, int collisionFilterGroup,
                                                 int collisionFilterMask, btDispatcher* dispatcher) {
@@ -81,23 +121,18 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
     auto* h = new Handle(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     h->m_uniqueId = ++nextId;
     h->TreeIndex = TreeOf(collisionFilterGroup);
-    trees[static_cast<size_t>(h->TreeIndex)].Count++;
     // New proxies look for their pairs at the next search, as moved ones do.
-    h->Moved = true;
-    h->MovingIndex = static_cast<int>(moving.size());
-    moving.push_back(h);
+    Move(*h);
     return h;
 }
 
 void LayerBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* h = static_cast<Handle*>(proxy);
     pairs.removeOverlappingPairsContainingProxy(h, dispatcher);
-    Tree& tree = trees[static_cast<size_t>(h->TreeIndex)];
     if (h->Leaf)
-        tree.Nodes.remove(h->Leaf);
+        trees[static_cast<size_t>(h->TreeIndex)].Nodes.remove(h->Leaf);
     else
         Unlist(*h);
-    tree.Count--;
     delete h;
 }
 
@@ -109,13 +144,13 @@ void LayerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
         return;
     h->m_aabbMin = aabbMin;
     h->m_aabbMax = aabbMax;
-    h->Moved = true;
     if (h->Leaf) {
         trees[static_cast<size_t>(h->TreeIndex)].Nodes.remove(h->Leaf);
         h->Leaf = nullptr;
-        h->MovingIndex = static_cast<int>(moving.size());
-        moving.push_back(h);
+        Move(*h);
     }
+    h->Moved = true;
+    sorted[static_cast<size_t>(h->TreeIndex)] = false;
 }
 
 void LayerBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -123,12 +158,22 @@ void LayerBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
     aabbMax = proxy->m_aabbMax;
 }
 
+void LayerBroadphase::Move(Handle& h) {
+    auto& list = trees[static_cast<size_t>(h.TreeIndex)].Moving;
+    h.Moved = true;
+    h.MovingIndex = static_cast<int>(list.size());
+    list.push_back(&h);
+    sorted[static_cast<size_t>(h.TreeIndex)] = false;
+}
+
 void LayerBroadphase::Unlist(Handle& h) {
-    Handle* last = moving.back();
-    moving[static_cast<size_t>(h.MovingIndex)] = last;
+    auto& list = trees[static_cast<size_t>(h.TreeIndex)].Moving;
+    Handle* last = list.back();
+    list[static_cast<size_t>(h.MovingIndex)] = last;
     last->MovingIndex = h.MovingIndex;
-    moving.pop_back();
+    list.pop_back();
     h.MovingIndex = -1;
+    sorted[static_cast<size_t>(h.TreeIndex)] = false;
 }
 
 void LayerBroadphase::Rest(Handle& h) {
@@ -138,25 +183,65 @@ void LayerBroadphase::Rest(Handle& h) {
 }
 
 void LayerBroadphase::FindPairs(Handle& h) {
-    // The resting proxies of every layer the mask names; moving ones meet in the sweep.
-    struct Meet : btDbvt::ICollide {
-        Meet(btHashedOverlappingPairCache& pairs, Handle& h) : pairs(pairs), h(h) {}
-        void Process(const btDbvtNode* leaf) override {
-            auto* other = static_cast<Handle*>(leaf->data);
-            if (MayMeet(h, *other))
-                pairs.addOverlappingPair(&h, other);
-        }
-        btHashedOverlappingPairCache& pairs;
-        Handle& h;
-    };
-    Meet meet(pairs, h);
-    const btDbvtVolume volume = VolumeOf(h);
+    // The resting proxies of every layer the mask names; moving ones meet in the sweeps.
     const auto mask = static_cast<uint32_t>(h.m_collisionFilterMask);
+    const btVector3 lo = h.m_aabbMin, hi = h.m_aabbMax;
     for (int i = 0; i < filledCount; ++i) {
         const int t = filled[static_cast<size_t>(i)];
-        if (TreeMatters(t, mask))
-            trees[static_cast<size_t>(t)].Nodes.collideTV(trees[static_cast<size_t>(t)].Nodes.m_root, volume,
-                                                          meet);
+        if (!TreeMatters(t, mask))
+            continue;
+        Walk(
+            trees[static_cast<size_t>(t)].Nodes.m_root, pairStack,
+            [&](const btDbvtVolume& v) { return BoxesMeet(v, lo, hi); },
+            [&](btBroadphaseProxy* other) {
+                if (MayMeet(h, *other))
+                    pairs.addOverlappingPair(&h, other);
+            });
+    }
+}
+
+void LayerBroadphase::SortMoving(Tree& tree) {
+    const auto index = static_cast<size_t>(&tree - trees.data());
+    if (sorted[index])
+        return;
+    std::sort(tree.Moving.begin(), tree.Moving.end(), [](const Handle* a, const Handle* b) {
+        if (a->m_aabbMin.x() != b->m_aabbMin.x())
+            return a->m_aabbMin.x() < b->m_aabbMin.x();
+        return a->m_uniqueId < b->m_uniqueId;
+    });
+    for (size_t i = 0; i < tree.Moving.size(); ++i)
+        tree.Moving[i]->MovingIndex = static_cast<int>(i);
+    sorted[index] = true;
+}
+
+void LayerBroadphase::Sweep(Tree& a, Tree& b) {
+    // Both lists sorted along x: the proxy that starts first meets every proxy of the other list
+    // that starts before it ends.
+    SortMoving(a);
+    SortMoving(b);
+    auto test = [this](Handle* x, Handle* y) {
+        if (MayMeet(*x, *y) && Overlap(*x, *y))
+            pairs.addOverlappingPair(x, y);
+    };
+    const auto& la = a.Moving;
+    const auto& lb = b.Moving;
+    if (&a == &b) {
+        for (size_t i = 0; i < la.size(); ++i)
+            for (size_t k = i + 1; k < la.size() && la[k]->m_aabbMin.x() <= la[i]->m_aabbMax.x(); ++k)
+                test(la[i], la[k]);
+        return;
+    }
+    size_t i = 0, j = 0;
+    while (i < la.size() && j < lb.size()) {
+        if (la[i]->m_aabbMin.x() <= lb[j]->m_aabbMin.x()) {
+            for (size_t k = j; k < lb.size() && lb[k]->m_aabbMin.x() <= la[i]->m_aabbMax.x(); ++k)
+                test(la[i], lb[k]);
+            ++i;
+        } else {
+            for (size_t k = i; k < la.size() && la[k]->m_aabbMin.x() <= lb[j]->m_aabbMax.x(); ++k)
+                test(lb[j], la[k]);
+            ++j;
+        }
     }
 }
 
@@ -172,76 +257,48 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     pairs.processAllOverlappingPairs(&apart, dispatcher);
 
     // What has kept still since the last search was searched then: it goes back into its tree.
-    for (size_t i = 0; i < moving.size();) {
-        if (!moving[i]->Moved)
-            Rest(*moving[i]);
-        else
+    for (Tree& tree : trees) {
+        tree.Masks = 0;
+        for (size_t i = 0; i < tree.Moving.size();) {
+            Handle& h = *tree.Moving[i];
+            if (!h.Moved) {
+                Rest(h);
+                continue;
+            }
+            tree.Masks |= static_cast<uint32_t>(h.m_collisionFilterMask);
             ++i;
+        }
     }
     filledCount = 0;
     for (int t = 0; t <= GroupTrees; ++t)
         if (trees[static_cast<size_t>(t)].Nodes.m_root)
             filled[static_cast<size_t>(filledCount++)] = t;
-    for (Handle* h : moving)
-        FindPairs(*h);
+    for (Tree& tree : trees)
+        for (Handle* h : tree.Moving)
+            FindPairs(*h);
 
-    // The moving proxies against each other, one layer's against another's only where their masks
-    // let them meet: sorted by layer, then along x, each pair of layers swept once.
-    sweep.assign(moving.begin(), moving.end());
-    std::sort(sweep.begin(), sweep.end(), [](const Handle* a, const Handle* b) {
-        if (a->TreeIndex != b->TreeIndex)
-            return a->TreeIndex < b->TreeIndex;
-        if (a->m_aabbMin.x() != b->m_aabbMin.x())
-            return a->m_aabbMin.x() < b->m_aabbMin.x();
-        return a->m_uniqueId < b->m_uniqueId;
-    });
-    std::array<size_t, GroupTrees + 2> begin{};
-    std::array<uint32_t, GroupTrees + 1> masks{};
-    begin.fill(sweep.size());
-    for (size_t i = sweep.size(); i-- > 0;) {
-        const auto t = static_cast<size_t>(sweep[i]->TreeIndex);
-        begin[t] = i;
-        masks[t] |= static_cast<uint32_t>(sweep[i]->m_collisionFilterMask);
-    }
-    for (size_t t = GroupTrees + 1; t-- > 0;)
-        begin[t] = std::min(begin[t], begin[t + 1]);
-    auto test = [this](Handle* a, Handle* b) {
-        if (MayMeet(*a, *b) && Overlap(*a, *b))
-            pairs.addOverlappingPair(a, b);
-    };
+    // Moving proxies against each other, one layer's against another's only where the masks let
+    // them meet.
     for (int a = 0; a <= GroupTrees; ++a) {
-        const size_t a0 = begin[static_cast<size_t>(a)], a1 = begin[static_cast<size_t>(a) + 1];
-        if (a0 == a1)
+        Tree& ta = trees[static_cast<size_t>(a)];
+        if (ta.Moving.empty())
             continue;
         for (int b = a; b <= GroupTrees; ++b) {
-            const size_t b0 = begin[static_cast<size_t>(b)], b1 = begin[static_cast<size_t>(b) + 1];
-            if (b0 == b1 || !TreeMatters(b, masks[static_cast<size_t>(a)]) ||
-                !TreeMatters(a, masks[static_cast<size_t>(b)]))
-                continue;
-            if (a == b) {
-                for (size_t i = a0; i < a1; ++i)
-                    for (size_t k = i + 1; k < a1 && sweep[k]->m_aabbMin.x() <= sweep[i]->m_aabbMax.x(); ++k)
-                        test(sweep[i], sweep[k]);
-                continue;
-            }
-            // Two sorted runs: the one that starts first along x meets every proxy of the other run
-            // that starts before it ends.
-            size_t i = a0, j = b0;
-            while (i < a1 && j < b1) {
-                if (sweep[i]->m_aabbMin.x() <= sweep[j]->m_aabbMin.x()) {
-                    for (size_t k = j; k < b1 && sweep[k]->m_aabbMin.x() <= sweep[i]->m_aabbMax.x(); ++k)
-                        test(sweep[i], sweep[k]);
-                    ++i;
-                } else {
-                    for (size_t k = i; k < a1 && sweep[k]->m_aabbMin.x() <= sweep[j]->m_aabbMax.x(); ++k)
-                        test(sweep[j], sweep[k]);
-                    ++j;
-                }
-            }
+            Tree& tb = trees[static_cast<size_t>(b)];
+            if (!tb.Moving.empty() && TreeMatters(b, ta.Masks) && TreeMatters(a, tb.Masks))
+                Sweep(ta, tb);
         }
     }
-    for (Handle* h : moving)
-        h->Moved = false;
+    for (Tree& tree : trees)
+        for (Handle* h : tree.Moving)
+            h->Moved = false;
+}
+
+template <class F> void LayerBroadphase::ForEachMoving(uint32_t groups, F&& f) {
+    for (int t = 0; t <= GroupTrees; ++t)
+        if (TreeMatters(t, groups))
+            for (Handle* h : trees[static_cast<size_t>(t)].Moving)
+                f(*h);
 }
 
 void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
@@ -249,41 +306,36 @@ void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               const btVector3& aabbMax) {
     (void)rayTo; // the callback carries the ray's direction and length
     ToCallback leaf(rayCallback);
+    ForEachMoving(~0u, [&](Handle& h) {
+        const btVector3 bounds[2] = {h.m_aabbMin - aabbMax, h.m_aabbMax - aabbMin};
+        btScalar enter = 1;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, enter, 0,
+                       rayCallback.m_lambda_max))
+            rayCallback.process(&h);
+    });
     for (const Tree& t : trees)
         if (t.Nodes.m_root)
             t.Nodes.rayTestInternal(t.Nodes.m_root, rayFrom, rayFrom, rayCallback.m_rayDirectionInverse,
                                     rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack,
                                     leaf);
-    for (size_t i = 0; i < moving.size(); ++i) {
-        Handle* h = moving[i];
-        const btVector3 bounds[2] = {h->m_aabbMin - aabbMax, h->m_aabbMax - aabbMin};
-        btScalar enter = 1;
-        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, enter, 0,
-                       rayCallback.m_lambda_max))
-            rayCallback.process(h);
-    }
 }
 
 void LayerBroadphase::RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback,
                               uint32_t groups) {
-    ToCallback leaf(rayCallback);
-    const btVector3 none(0, 0, 0);
+    const btVector3& inverse = rayCallback.m_rayDirectionInverse;
+    const btScalar length = rayCallback.m_lambda_max;
+    ForEachMoving(groups, [&](Handle& h) {
+        if (RayMeets(h.m_aabbMin, h.m_aabbMax, rayFrom, inverse, length))
+            rayCallback.process(&h);
+    });
     for (int t = 0; t <= GroupTrees; ++t) {
         const Tree& tree = trees[static_cast<size_t>(t)];
-        if (tree.Nodes.m_root && TreeMatters(t, groups))
-            tree.Nodes.rayTestInternal(tree.Nodes.m_root, rayFrom, rayFrom, rayCallback.m_rayDirectionInverse,
-                                       rayCallback.m_signs, rayCallback.m_lambda_max, none, none, rayStack,
-                                       leaf);
-    }
-    for (size_t i = 0; i < moving.size(); ++i) {
-        Handle* h = moving[i];
-        if (!TreeMatters(h->TreeIndex, groups))
+        if (!tree.Nodes.m_root || !TreeMatters(t, groups))
             continue;
-        const btVector3 bounds[2] = {h->m_aabbMin, h->m_aabbMax};
-        btScalar enter = 1;
-        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, enter, 0,
-                       rayCallback.m_lambda_max))
-            rayCallback.process(h);
+        Walk(
+            tree.Nodes.m_root, queryStack,
+            [&](const btDbvtVolume& v) { return RayMeets(v.Mins(), v.Maxs(), rayFrom, inverse, length); },
+            [&](btBroadphaseProxy* proxy) { rayCallback.process(proxy); });
     }
 }
 
@@ -294,18 +346,18 @@ void LayerBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 
 void LayerBroadphase::AabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                btBroadphaseAabbCallback& callback, uint32_t groups) {
-    ToCallback leaf(callback);
-    const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    ForEachMoving(groups, [&](Handle& h) {
+        if (TestAabbAgainstAabb2(h.m_aabbMin, h.m_aabbMax, aabbMin, aabbMax))
+            callback.process(&h);
+    });
     for (int t = 0; t <= GroupTrees; ++t) {
         const Tree& tree = trees[static_cast<size_t>(t)];
-        if (tree.Nodes.m_root && TreeMatters(t, groups))
-            tree.Nodes.collideTV(tree.Nodes.m_root, volume, leaf);
-    }
-    for (size_t i = 0; i < moving.size(); ++i) {
-        Handle* h = moving[i];
-        if (TreeMatters(h->TreeIndex, groups) &&
-            TestAabbAgainstAabb2(h->m_aabbMin, h->m_aabbMax, aabbMin, aabbMax))
-            callback.process(h);
+        if (!tree.Nodes.m_root || !TreeMatters(t, groups))
+            continue;
+        Walk(
+            tree.Nodes.m_root, queryStack,
+            [&](const btDbvtVolume& v) { return BoxesMeet(v, aabbMin, aabbMax); },
+            [&](btBroadphaseProxy* proxy) { callback.process(proxy); });
     }
 }
 
@@ -324,8 +376,9 @@ void LayerBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
     for (const Tree& t : trees)
         if (t.Nodes.m_root)
             grow(t.Nodes.m_root->volume.Mins(), t.Nodes.m_root->volume.Maxs());
-    for (const Handle* h : moving)
-        grow(h->m_aabbMin, h->m_aabbMax);
+    for (const Tree& t : trees)
+        for (const Handle* h : t.Moving)
+            grow(h->m_aabbMin, h->m_aabbMax);
     if (!any)
         aabbMin = aabbMax = btVector3(0, 0, 0);
 }

@@ -5,11 +5,11 @@
 // Bullet).
 //
 // Proxies that have not moved since the last search sit in their layer's tree. Those that moved sit
-// in one flat list instead of being re-inserted into a tree at every step: at the next search they
-// are tested against the trees of the layers their mask names and against each other in one
-// sort-and-sweep, and the ones that have kept still since then go back into their trees. Pairs
-// whose bounds no longer overlap are dropped at every search. Nothing here allocates per step once
-// its lists have grown.
+// in their layer's flat list instead of being re-inserted into the tree at every step: at the next
+// search they are tested against the trees of the layers their mask names, and against the moving
+// proxies of those layers in a sort-and-sweep; the ones that have kept still since then go back into
+// their trees. Pairs whose bounds no longer overlap are dropped at every search. Nothing here
+// allocates per step once its lists have grown.
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -61,23 +61,30 @@ public:
 private:
     struct Handle;
     struct Tree {
-        btDbvt Nodes;
-        int Count = 0; // proxies of the group, resting or moving
+        btDbvt Nodes;                // resting proxies
+        std::vector<Handle*> Moving; // moved since the last search
+        uint32_t Masks = 0;          // of the moving proxies, at this search
     };
 
     static int TreeOf(int group);
+    static bool TreeMatters(int tree, uint32_t groups) {
+        return tree == GroupTrees || ((groups >> tree) & 1u);
+    }
+    void Move(Handle& h);
     void Rest(Handle& h);
     void Unlist(Handle& h);
     void FindPairs(Handle& h);
-    bool TreeMatters(int tree, uint32_t groups) const;
+    void SortMoving(Tree& tree);
+    void Sweep(Tree& a, Tree& b);
+    template <class F> void ForEachMoving(uint32_t groups, F&& f);
 
     btHashedOverlappingPairCache pairs;
     std::array<Tree, GroupTrees + 1> trees;
-    std::vector<Handle*> moving;              // moved since the last search
-    std::vector<Handle*> sweep;               // scratch of one search
-    std::array<int, GroupTrees + 1> filled{}; // the trees holding resting proxies, at this search
+    std::array<bool, GroupTrees + 1> sorted{}; // the tree's moving list is in order along x
+    std::array<int, GroupTrees + 1> filled{};  // the trees holding resting proxies, at this search
     int filledCount = 0;
     btAlignedObjectArray<const btDbvtNode*> rayStack;
+    std::vector<const btDbvtNode*> pairStack, queryStack; // for the tree walks, kept for their capacity
     int nextId = 0;
 };
 

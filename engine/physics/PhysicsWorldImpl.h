@@ -64,10 +64,9 @@ struct ColliderEntry {
     int Layer = 0;
     bool HasShape = false;
     bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
-    int ListedLayer = -1;    // the layer whose list holds it (Impl::LayerSlots), at ListIndex
+    int ListedLayer = -1;    // the layer whose watch list holds it (Impl::Watches), at ListIndex
     int ListIndex = -1;
-    Vector3 LocalCenter{0.0f}; // the collider's Center and its object's scale, as last built or placed
-    Vector3 Scale{1.0f};
+    Vector3 Scale{1.0f}; // its object's lossy scale at the last sync
     PlacedShape Placed;
     Vector3 PartOffset{0.0f};
     std::unique_ptr<btCollisionShape> Shape;
@@ -92,6 +91,20 @@ struct BodyEntry {
     std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
     std::unique_ptr<btCompoundShape> Compound;
     std::unique_ptr<btRigidBody> Rigid;
+};
+
+// What a collider's fields were at the last sync, to tell whether a query must sync again.
+struct FieldWatch {
+    static constexpr size_t Capacity = 16;
+    const Collider* Owner = nullptr;
+    int Slot = -1;
+    bool IsTrigger = false;
+    Vector3 Center{0.0f};
+    size_t ShapeSize = 0; // bytes of ShapeBytes in use; the shape is compared as built otherwise
+    std::array<unsigned char, Capacity> ShapeBytes{};
+
+    void Take(const Collider& c);
+    bool Holds(const Collider& c) const;
 };
 
 struct PairState {
@@ -177,8 +190,8 @@ struct PhysicsWorld::Impl {
     // layer the query looks at changed its fields.
     bool NeedsSync = true;
     uint64_t SyncedPlacements = 0, SyncedHierarchy = 0, SyncedLayers = 0;
-    // Collider slots by the layer they were built on.
-    std::array<std::vector<int>, PhysicsSettings::LayerCount> LayerSlots;
+    // Every collider's fields at the last sync, by the layer it was built on.
+    std::array<std::vector<PhysicsDetail::FieldWatch>, PhysicsSettings::LayerCount> Watches;
 
     std::vector<TouchingPair> Touching; // sorted, as the last step left it
     std::vector<ContactPoint> Points;   // of the pairs in Touching, as the events of the step see them

@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 
@@ -285,7 +286,6 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
             e.Layer = layer;
             e.HasShape = hasShape;
             e.Placed = placed;
-            e.LocalCenter = c.Center;
             e.Scale = pose.Scale;
             e.PartOffset = partOffset;
             e.Placement = role;
@@ -303,8 +303,8 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         }
         const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
         e.Placed = placed;
-        e.LocalCenter = c.Center;
         e.Scale = pose.Scale;
+        Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)].Take(c);
         if (stepping)
             NoteMover(e, owner);
         if (!moved)
@@ -364,17 +364,59 @@ void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
         Sync(false, 0);
 }
 
+void FieldWatch::Take(const Collider& c) {
+    IsTrigger = c.IsTrigger;
+    Center = c.Center;
+    const size_t size = c.ShapeFields() ? c.ShapeFieldsSize() : 0;
+    ShapeSize = size <= Capacity ? size : 0;
+    if (ShapeSize > 0)
+        std::memcpy(ShapeBytes.data(), c.ShapeFields(), ShapeSize);
+}
+
+namespace {
+
+// Bytewise equality of short stretches, without a library call for the common sizes.
+bool SameBytes(const void* a, const void* b, size_t size) {
+    auto word = [](const void* p, size_t at, auto& out) {
+        std::memcpy(&out, static_cast<const char*>(p) + at, sizeof out);
+    };
+    uint64_t a8, b8;
+    uint32_t a4, b4;
+    switch (size) {
+    case 0:
+        return true;
+    case 4:
+        word(a, 0, a4), word(b, 0, b4);
+        return a4 == b4;
+    case 12:
+        word(a, 0, a8), word(b, 0, b8), word(a, 8, a4), word(b, 8, b4);
+        return a8 == b8 && a4 == b4;
+    default:
+        return std::memcmp(a, b, size) == 0;
+    }
+}
+
+} // namespace
+
+bool FieldWatch::Holds(const Collider& c) const {
+    return c.IsTrigger == IsTrigger && SameBytes(&c.Center, &Center, sizeof(Center)) &&
+           SameBytes(c.ShapeFields(), ShapeBytes.data(), ShapeSize);
+}
+
 bool PhysicsWorld::Impl::HaveFieldsChanged(int layerMask) const {
     // Nothing moved and no layer changed: what a query of these layers sees can differ from the
     // last sync only through the fields of the colliders on them.
     for (int layer = 0; layer < PhysicsSettings::LayerCount; ++layer) {
         if (!((static_cast<uint32_t>(layerMask) >> layer) & 1u))
             continue;
-        for (const int slot : LayerSlots[static_cast<size_t>(layer)]) {
-            const ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
-            const Collider& c = *e.Owner;
-            if (c.IsTrigger != e.IsTrigger || c.Center != e.LocalCenter)
+        for (const FieldWatch& w : Watches[static_cast<size_t>(layer)]) {
+            const Collider& c = *w.Owner;
+            if (!w.Holds(c))
                 return true;
+            if (w.ShapeSize > 0)
+                continue;
+            // A collider that names no fields: its shape as it would be built now.
+            const ColliderEntry& e = *Colliders[static_cast<size_t>(w.Slot)];
             ColliderShape shape;
             const bool hasShape = c.ScaledShape(e.Scale, shape);
             if (hasShape != e.HasShape || (hasShape && !(shape == e.Placed.Shape)))
@@ -385,22 +427,24 @@ bool PhysicsWorld::Impl::HaveFieldsChanged(int layerMask) const {
 }
 
 void PhysicsWorld::Impl::List(ColliderEntry& e) {
-    if (e.ListedLayer == e.Layer)
-        return;
-    Unlist(e);
-    auto& list = LayerSlots[static_cast<size_t>(e.Layer)];
-    e.ListedLayer = e.Layer;
-    e.ListIndex = static_cast<int>(list.size());
-    list.push_back(e.Tag.Slot);
+    if (e.ListedLayer != e.Layer) {
+        Unlist(e);
+        auto& list = Watches[static_cast<size_t>(e.Layer)];
+        e.ListedLayer = e.Layer;
+        e.ListIndex = static_cast<int>(list.size());
+        list.emplace_back();
+        list.back().Owner = e.Owner;
+        list.back().Slot = e.Tag.Slot;
+    }
+    Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)].Take(*e.Owner);
 }
 
 void PhysicsWorld::Impl::Unlist(ColliderEntry& e) {
     if (e.ListedLayer < 0)
         return;
-    auto& list = LayerSlots[static_cast<size_t>(e.ListedLayer)];
-    const int last = list.back();
-    list[static_cast<size_t>(e.ListIndex)] = last;
-    Colliders[static_cast<size_t>(last)]->ListIndex = e.ListIndex;
+    auto& list = Watches[static_cast<size_t>(e.ListedLayer)];
+    list[static_cast<size_t>(e.ListIndex)] = list.back();
+    Colliders[static_cast<size_t>(list.back().Slot)]->ListIndex = e.ListIndex;
     list.pop_back();
     e.ListedLayer = -1;
     e.ListIndex = -1;

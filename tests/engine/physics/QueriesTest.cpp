@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <set>
 
 using namespace Engine;
@@ -147,6 +148,35 @@ TEST_F(QueriesTest, QueriesSeeWhatMovedOrAppearedThisFrame) {
     boxes[0]->Center = Vector3(0, 1, 0);
     EXPECT_EQ(CastNames(Vector3(-5, 15.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"}))
         << "a centre scales with the object";
+}
+
+TEST_F(QueriesTest, AShapeFieldSetByCodeShowsAtTheNextQuery) {
+    // Nothing moves between the queries: only the field tells the query that the shape changed.
+    BoxCollider& box = Box("Box", Vector3(0, 0, 0), Vector3(1));
+    SphereCollider& ball = Sphere("Ball", Vector3(0, 0, 10), 0.5f);
+    GameObject& pill = Object("Pill", Vector3(0, 0, 20));
+    CapsuleCollider& capsule = pill.AddComponent<CapsuleCollider>();
+    capsule.Height = 4;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 probe;
+    };
+    const std::vector<Case> cases = {
+        {"box size", [&] { box.Size = Vector3(1, 6, 1); }, Vector3(0, 2.9f, 0)},
+        {"sphere radius", [&] { ball.Radius = 3; }, Vector3(0, 2.9f, 10)},
+        {"capsule height", [&] { capsule.Height = 8; }, Vector3(0, 3.9f, 20)},
+        {"capsule direction", [&] { capsule.Direction = 0; }, Vector3(3.9f, 0, 20)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OverlapNames(c.probe, 0.05f), std::set<std::string>{}) << c.what << ", before";
+        c.change();
+        EXPECT_EQ(OverlapNames(c.probe, 0.05f).size(), 1u) << c.what << ", after";
+    }
+    box.IsTrigger = true;
+    EXPECT_EQ(OverlapNames(Vector3(0, 2.9f, 0), 0.05f, LayerMask::Everything, QueryTriggerInteraction::Ignore),
+              std::set<std::string>{})
+        << "a collider made a trigger";
 }
 
 TEST_F(QueriesTest, AnOverlapFindsWhatTheSphereTouchesExactly) {
