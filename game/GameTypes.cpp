@@ -18,19 +18,24 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/GameAudioCues.h"
 #include "game/audio/GameAudioPivot.h"
+#include "game/audio/GameAudioEmitter.h"
 #include "game/audio/GameAudioPlayer.h"
 #include "game/audio/GameAudioVolumeSaver.h"
 #include "game/audio/PooledAudio.h"
 #include "game/boss/BossAnimation.h"
 #include "game/boss/BossAttackPhase.h"
 #include "game/boss/BossAttacking.h"
+#include "game/boss/BossHUD.h"
 #include "game/boss/BossHealth.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/BossMovement.h"
 #include "game/boss/BossPartsHandler.h"
 #include "game/boss/BossSettings.h"
 #include "game/boss/FireableBossPart.h"
+#include "game/boss/FireableBossPartHUD.h"
+#include "game/boss/HitPointLabel.h"
 #include "game/boss/HumanoidBossAnimation.h"
+#include "game/boss/RendererColorAnimator.h"
 #include "game/boss/VoidZone.h"
 #include "game/boss/VoidZoneHitTrigger.h"
 #include "game/flow/ApplicationStates.h"
@@ -50,6 +55,7 @@
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/ui/UIBossHUDPanel.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -113,6 +119,11 @@ void RegisterGameTypes() {
     r.RegisterComponent<HumanoidBossAnimation>("HumanoidBossAnimation");
     r.RegisterComponent<VoidZone>("VoidZone");
     r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
+    r.RegisterComponent<BossHUD>("BossHUD");
+    r.RegisterComponent<RendererColorAnimator>("RendererColorAnimator");
+    r.RegisterComponent<FireableBossPartHUD>("FireableBossPartHUD");
+    r.RegisterComponent<HitPointLabel>("HitPointLabel");
+    r.RegisterComponent<UI::UIBossHUDPanel>("UIBossHUDPanel");
     r.RegisterComponent<StickmanMain>("StickmanMain");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
@@ -155,6 +166,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<GameAudioVolumeSaver>("GameAudioVolumeSaver");
     r.RegisterComponent<GameAudioCues>("GameAudioCues");
     r.RegisterComponent<GameAudioPivot>("GameAudioPivot");
+    r.RegisterComponent<GameAudioEmitter>("GameAudioEmitter");
     r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
 }
 

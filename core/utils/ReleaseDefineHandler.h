@@ -2,7 +2,7 @@
 // editing host unless asked to. Develop is there for the data to wire and is never raised.
 #pragma once
 
-#include "core/GameSignal.h"
+#include "core/WiredSignal.h"
 #include "engine/assets/Reflection.h"
 #include "engine/object/Component.h"
 
@@ -14,14 +14,16 @@ public:
     static inline bool IsRunningInEditor = false;
 
     bool EnabledInEditor = false; // also raise Release inside an editing host
-    GameSignal<> Release;
-    GameSignal<> Develop;
+    WiredSignal<> Release;
+    WiredSignal<> Develop;
 
     // On creation.
     void Awake() override;
 
     static void Describe(Engine::RecordBuilder<ReleaseDefineHandler>& t) {
         t.Field("EnabledInEditor", &ReleaseDefineHandler::EnabledInEditor);
+        t.Field("Release", &ReleaseDefineHandler::Release);
+        t.Field("Develop", &ReleaseDefineHandler::Develop);
     }
 };
 

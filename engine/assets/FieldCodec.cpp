@@ -1,5 +1,6 @@
 #include "engine/assets/FieldCodec.h"
 
+#include "engine/assets/ActionListCodec.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
@@ -362,6 +363,8 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
                                  path + "[" + std::to_string(i) + "]", limits);
         return ok;
     }
+    case FieldKind::Actions:
+        return ReadActionList(v, type.AsActions(address), ctx, path);
     }
     return Fail(ctx, path, "unsupported field kind");
 }
@@ -439,6 +442,8 @@ json WriteFieldValue(const FieldType& type, const void* address, const FieldWrit
             a.push_back(WriteFieldValue(element, type.At(const_cast<void*>(address), i), ctx));
         return a;
     }
+    case FieldKind::Actions:
+        return WriteActionList(type.AsActions(const_cast<void*>(address)), ctx);
     }
     return nullptr;
 }

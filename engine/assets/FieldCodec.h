@@ -15,6 +15,9 @@ class AssetDatabase;
 struct FieldReadContext {
     // Resolves a local id of the file being read to an object or component (null: unknown id).
     std::function<Object*(int64_t id)> ResolveId;
+    // Resolves an object path of the file being read ("Boss/Head") for action lists; null, with the
+    // reason in `problem`, when no single object has that path. Without it such fields are errors.
+    std::function<GameObject*(const std::string& path, std::string& problem)> ResolvePath;
     // Settings assets and templates referred to by name; without it such fields are errors.
     AssetDatabase* Assets = nullptr;
     // Called once per problem with the dotted field path ("Levels[2].Scene") and the message.

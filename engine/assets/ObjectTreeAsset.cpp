@@ -7,6 +7,7 @@
 #include "engine/storage/JsonParse.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Engine {
@@ -102,6 +103,7 @@ struct Builder {
     const std::string& file;
     std::map<int64_t, Handle<Object>> ids;
     std::vector<PendingFields> pending;
+    std::vector<Handle<GameObject>> roots;
 
     void Report(const std::string& where, const std::string& message) {
         Log::Error(file + ": " + where + ": " + message);
@@ -190,6 +192,42 @@ struct Builder {
         return go;
     }
 
+    // An object path as the file spells it ("Boss/Head", from one of the file's roots), walked
+    // by name: a step that two siblings share names no single object.
+    GameObject* FindPath(const std::string& path, std::string& problem) const {
+        GameObject* found = nullptr;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = std::min(path.find('/', start), path.size());
+            std::string_view step(path.data() + start, end - start);
+            GameObject* next = nullptr;
+            int matches = 0;
+            auto consider = [&](GameObject& candidate) {
+                if (candidate.Name() == step && matches++ == 0)
+                    next = &candidate;
+            };
+            if (!found) {
+                for (const Handle<GameObject>& root : roots)
+                    if (GameObject* r = root.Get())
+                        consider(*r);
+            } else {
+                for (size_t i = 0; i < found->ChildObjectCount(); ++i)
+                    consider(found->ChildObject(i));
+            }
+            if (matches > 1) {
+                problem = "more than one object has the path '" + path.substr(0, end) + "' in this file";
+                return nullptr;
+            }
+            if (!next) {
+                problem = "no object has the path '" + path + "' in this file";
+                return nullptr;
+            }
+            found = next;
+            start = end + 1;
+        }
+        return found;
+    }
+
     void ApplyFields(AssetDatabase* assets) {
         for (PendingFields& p : pending) {
             if (p.Target->IsDestroyed())
@@ -199,6 +237,9 @@ struct Builder {
             ctx.ResolveId = [this](int64_t id) -> Object* {
                 auto it = ids.find(id);
                 return it == ids.end() ? nullptr : it->second.Get();
+            };
+            ctx.ResolvePath = [this](const std::string& path, std::string& problem) {
+                return FindPath(path, problem);
             };
             ctx.OnError = [&](const std::string& field, const std::string& message) {
                 Report("object '" + p.ObjectPath + "', component " + p.Type->Name + ", field '" + field + "'",
@@ -251,13 +292,12 @@ std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, s
 size_t ObjectTreeAsset::RootCount() const { return impl->Root["objects"].size(); }
 
 std::vector<GameObject*> ObjectTreeAsset::Build(World& world, Scene* scene, Transform* parent) const {
-    Builder b{world, file, {}, {}};
-    std::vector<Handle<GameObject>> roots;
+    Builder b{world, file, {}, {}, {}};
     for (const json& o : impl->Root["objects"])
-        roots.push_back(&b.BuildObject(o, scene, parent, ""));
+        b.roots.push_back(&b.BuildObject(o, scene, parent, ""));
     b.ApplyFields(world.Assets());
     std::vector<GameObject*> out;
-    for (auto& h : roots)
+    for (auto& h : b.roots)
         if (GameObject* go = h.Get())
             out.push_back(go);
     return out;

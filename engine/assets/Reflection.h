@@ -1,9 +1,11 @@
 // The one declaration of a class's data fields: each component, record and settings asset lists
 // its editor-set fields once (name and member, the member's initialiser being the default), and
 // the scene loader, template instantiation, the record serializer and debug dumps all read it.
+// Components also list there the operations that action lists in data files may call.
 // Registration also gives components and settings assets their class names in data files.
 #pragma once
 
+#include "engine/assets/ActionList.h"
 #include "engine/handle/Handle.h"
 #include "engine/math/Types.h"
 
@@ -11,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -33,6 +36,7 @@ enum class FieldKind {
     TemplateRef,  // TemplateRef<T>: the template's name
     Record,       // a nested record with its own declaration
     List,         // std::vector of any of these
+    Actions,      // an ActionList (or a class built on one): calls naming objects by path in the same file
 };
 
 struct FieldType {
@@ -61,6 +65,8 @@ struct FieldType {
     size_t (*Size)(const void* list) = nullptr;
     void (*Resize)(void* list, size_t size) = nullptr;
     void* (*At)(void* list, size_t index) = nullptr;
+    // Actions
+    ActionList& (*AsActions)(void* field) = nullptr;
 };
 
 // The numbers a field's user can take (a clip's length, a count it allocates for). Data outside
@@ -81,11 +87,18 @@ struct FieldInfo {
 struct RecordInfo {
     std::string Name;
     std::vector<FieldInfo> Fields; // in declaration order, base classes first
+    std::vector<OperationInfo> Operations; // the same; only scene objects and components have any
 
     const FieldInfo* Find(std::string_view name) const {
         for (auto& f : Fields)
             if (f.Name == name)
                 return &f;
+        return nullptr;
+    }
+    const OperationInfo* FindOperation(std::string_view name) const {
+        for (auto& o : Operations)
+            if (o.Name == name)
+                return &o;
         return nullptr;
     }
 };
@@ -109,6 +122,61 @@ concept FlagsEnum = EnumNames<E>::IsFlags;
 template <class T> const RecordInfo& RecordOf();
 template <class M> const FieldType* FieldTypeOf();
 
+namespace Detail {
+
+// What an operation is called on and what constant it takes (void: none), from a member function
+// of the class or a captureless lambda taking the object first.
+template <class F> struct MemberOperation;
+template <class R, class C> struct MemberOperation<R (C::*)()> {
+    using Class = C;
+    using Argument = void;
+};
+template <class R, class C> struct MemberOperation<R (C::*)() noexcept> : MemberOperation<R (C::*)()> {};
+template <class R, class C> struct MemberOperation<R (C::*)() const> : MemberOperation<R (C::*)()> {};
+template <class R, class C>
+struct MemberOperation<R (C::*)() const noexcept> : MemberOperation<R (C::*)()> {};
+template <class R, class C, class A> struct MemberOperation<R (C::*)(A)> {
+    using Class = C;
+    using Argument = std::remove_cvref_t<A>;
+};
+template <class R, class C, class A>
+struct MemberOperation<R (C::*)(A) noexcept> : MemberOperation<R (C::*)(A)> {};
+template <class R, class C, class A>
+struct MemberOperation<R (C::*)(A) const> : MemberOperation<R (C::*)(A)> {};
+template <class R, class C, class A>
+struct MemberOperation<R (C::*)(A) const noexcept> : MemberOperation<R (C::*)(A)> {};
+
+template <class F> struct LambdaOperation;
+template <class R, class L, class C> struct LambdaOperation<R (L::*)(C&) const> {
+    using Class = C;
+    using Argument = void;
+};
+template <class R, class L, class C, class A> struct LambdaOperation<R (L::*)(C&, A) const> {
+    using Class = C;
+    using Argument = std::remove_cvref_t<A>;
+};
+
+template <class F, bool = std::is_member_function_pointer_v<F>> struct OperationOf : MemberOperation<F> {};
+template <class F> struct OperationOf<F, false> : LambdaOperation<decltype(&F::operator())> {};
+
+template <class A> constexpr ArgumentKind ArgumentKindFor() {
+    if constexpr (std::is_void_v<A>)
+        return ArgumentKind::None;
+    else if constexpr (std::is_same_v<A, bool>)
+        return ArgumentKind::Bool;
+    else if constexpr (std::is_same_v<A, int>)
+        return ArgumentKind::Int;
+    else if constexpr (std::is_same_v<A, float>)
+        return ArgumentKind::Float;
+    else {
+        static_assert(std::is_same_v<A, std::string>,
+                      "an operation takes nothing, a bool, an int, a float or a string");
+        return ArgumentKind::String;
+    }
+}
+
+} // namespace Detail
+
 // Collects the fields of T inside T::Describe(RecordBuilder<T>&).
 template <class T> class RecordBuilder {
 public:
@@ -130,7 +198,7 @@ public:
         info.Fields.back().Limits = limits;
         return *this;
     }
-    // The fields of a base class (declared by B::Describe), placed before T's own.
+    // The fields and operations of a base class (declared by B::Describe), placed before T's own.
     template <class B> RecordBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
         const RecordInfo& base = RecordOf<B>();
@@ -141,6 +209,45 @@ public:
                 [access](void* record) -> void* { return access(static_cast<B*>(static_cast<T*>(record))); },
                 f.Limits});
         }
+        // A base's operation already finds its own class in the target.
+        for (const OperationInfo& o : base.Operations)
+            info.Operations.push_back(o);
+        return *this;
+    }
+    // An operation that action lists may call by `name`: a member function of T (or of a base)
+    // taking nothing or one bool, int, float or string, or a captureless lambda taking T& first.
+    // A result is ignored. Declared after Base<>(), it replaces a base's operation of that name.
+    template <class F> RecordBuilder& Operation(std::string name, F function) {
+        static_assert(std::is_base_of_v<Object, T>, "only scene objects and components offer operations");
+        using Signature = Detail::OperationOf<F>;
+        using C = typename Signature::Class;
+        using A = typename Signature::Argument;
+        static_assert(std::is_base_of_v<C, T>, "the operation must belong to the class or a base");
+        OperationInfo op;
+        op.Name = std::move(name);
+        op.Argument = Detail::ArgumentKindFor<A>();
+        op.Invoke = [function, opName = op.Name](Object& target, const ActionArgument& argument) {
+            T* self = dynamic_cast<T*>(&target);
+            if (!self)
+                throw std::invalid_argument("the operation '" + opName +
+                                            "' was called on an object of another class");
+            if constexpr (std::is_void_v<A>) {
+                std::invoke(function, *self);
+            } else {
+                const A* value = std::get_if<A>(&argument);
+                if (!value)
+                    throw std::invalid_argument("the operation '" + opName +
+                                                "' was given another kind of argument");
+                std::invoke(function, *self, *value);
+            }
+        };
+        // A class may redefine an operation that its base declared under the same name.
+        for (OperationInfo& existing : info.Operations)
+            if (existing.Name == op.Name) {
+                existing = std::move(op);
+                return *this;
+            }
+        info.Operations.push_back(std::move(op));
         return *this;
     }
 
@@ -243,6 +350,10 @@ template <class M> const FieldType* FieldTypeOf() {
             t.Name = "TemplateRef<" + ShortTypeName<typename IsTemplateRef<M>::Target>() + ">";
             t.AssignTemplate = [](void* f, const ObjectTreeAsset* a) { static_cast<M*>(f)->SetAsset(a); };
             t.ReadTemplate = [](const void* f) { return static_cast<const M*>(f)->Asset(); };
+        } else if constexpr (std::is_base_of_v<ActionList, M>) {
+            t.Kind = FieldKind::Actions;
+            t.Name = "ActionList";
+            t.AsActions = [](void* f) -> ActionList& { return *static_cast<M*>(f); };
         } else if constexpr (IsVector<M>::value) {
             using E = typename IsVector<M>::Element;
             t.Kind = FieldKind::List;
@@ -277,6 +388,8 @@ public:
         std::function<std::unique_ptr<SettingsAsset>()> CreateSettings;
         // The derived object's address as the record the fields expect.
         void* (*AsComponentRecord)(Component*) = nullptr;
+        // Whether a component is of this class or derives from it.
+        bool (*IsInstance)(const Component*) = nullptr;
         void* (*AsSettingsRecord)(SettingsAsset*) = nullptr;
     };
 
@@ -291,6 +404,7 @@ public:
         if constexpr (!std::is_abstract_v<T>)
             e.CreateComponent = [] { return std::unique_ptr<Engine::Component>(std::make_unique<T>()); };
         e.AsComponentRecord = [](Engine::Component* c) -> void* { return static_cast<T*>(c); };
+        e.IsInstance = [](const Engine::Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         Add(std::move(e));
     }
     template <class T> void RegisterSettings(std::string name) {

@@ -67,6 +67,11 @@ public:
         t.Field("OutputMixerGroup", &AudioSource::OutputMixerGroup);
         t.Field("MinDistance", &AudioSource::MinDistance);
         t.Field("MaxDistance", &AudioSource::MaxDistance);
+        t.Operation("Play", &AudioSource::Play);
+        t.Operation("PlayDelayed", &AudioSource::PlayDelayed);
+        t.Operation("Stop", &AudioSource::Stop);
+        t.Operation("Pause", &AudioSource::Pause);
+        t.Operation("Resume", &AudioSource::Resume);
     }
 
 private:

@@ -94,8 +94,13 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i)
+    // A full pool (or a lifetime of zero) takes no more: a huge count from data ends at once.
+    for (int i = 0; i < count; ++i) {
+        size_t before = particles.size();
         EmitOne(0);
+        if (particles.size() == before)
+            break;
+    }
 }
 
 void ParticleSystem::EmitOne(float age) {
@@ -243,6 +248,11 @@ void ParticleSystem::Describe(RecordBuilder<ParticleSystem>& t) {
         .Field("ColorOverLifetime", &ParticleSystem::ColorOverLifetime)
         .Field("ColorAtStart", &ParticleSystem::ColorAtStart)
         .Field("ColorAtEnd", &ParticleSystem::ColorAtEnd);
+    // For action lists: a burst or a cycle when something happens, children included.
+    t.Operation("Play", [](ParticleSystem& p) { p.Play(); })
+        .Operation("Stop", [](ParticleSystem& p) { p.Stop(); })
+        .Operation("Clear", [](ParticleSystem& p) { p.Clear(); })
+        .Operation("Emit", &ParticleSystem::Emit);
 }
 
 } // namespace Engine

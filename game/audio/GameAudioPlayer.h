@@ -69,6 +69,8 @@ public:
         t.Field("LocalPosToPivot", &GameAudioPlayer::LocalPosToPivot);
         t.Field("sourcePrefab", &GameAudioPlayer::sourcePrefab);
         t.Field("Audios", &GameAudioPlayer::Audios);
+        t.Operation("SetMusicVolume", &GameAudioPlayer::SetMusicVolume);
+        t.Operation("SetSoundVolume", &GameAudioPlayer::SetSoundVolume);
     }
 
 private:

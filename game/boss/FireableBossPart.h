@@ -87,6 +87,8 @@ public:
     void DetachPushing();
 
     static void Describe(Engine::RecordBuilder<FireableBossPart>& t) {
+        // "OnHit" in data is the editor-wired list of the hit receiver, not the part's own event.
+        t.Base<BulletHitTrigger>();
         t.Field("MaxHealth", &FireableBossPart::MaxHealth);
         t.Field("FadeDelay", &FireableBossPart::FadeDelay);
         t.Field("OverrideDefaultForce", &FireableBossPart::OverrideDefaultForce);

@@ -16,6 +16,7 @@ public:
     Engine::Handle<StickmanMain> Stickman;
 
     static void Describe(Engine::RecordBuilder<StickmanBulletTrigger>& t) {
+        t.Base<BulletHitTrigger>();
         t.Field("Stickman", &StickmanBulletTrigger::Stickman);
     }
 

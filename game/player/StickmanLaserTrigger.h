@@ -16,6 +16,7 @@ public:
     Engine::Handle<StickmanMain> Stickman;
 
     static void Describe(Engine::RecordBuilder<StickmanLaserTrigger>& t) {
+        t.Base<LaserHitTrigger>();
         t.Field("Stickman", &StickmanLaserTrigger::Stickman);
     }
 

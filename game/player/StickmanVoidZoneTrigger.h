@@ -16,6 +16,7 @@ public:
     Engine::Handle<StickmanMain> Stickman;
 
     static void Describe(Engine::RecordBuilder<StickmanVoidZoneTrigger>& t) {
+        t.Base<VoidZoneHitTrigger>();
         t.Field("Stickman", &StickmanVoidZoneTrigger::Stickman);
     }
 

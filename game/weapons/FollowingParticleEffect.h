@@ -23,6 +23,7 @@ public:
     static void Describe(Engine::RecordBuilder<FollowingParticleEffect>& t) {
         t.Base<ParticleEffect>();
         t.Field("Target", &FollowingParticleEffect::Target);
+        t.Operation("Stop", &FollowingParticleEffect::Stop);
     }
 };
 

@@ -2,7 +2,8 @@
 // takes everything; a collector with conditions (a full magazine) overrides OnPickUp.
 #pragma once
 
-#include "core/GameSignal.h"
+#include "core/WiredSignal.h"
+#include "engine/assets/Reflection.h"
 #include "engine/object/Component.h"
 
 namespace Tovarin::Quellbrand {
@@ -11,11 +12,14 @@ class Pickup;
 
 class Pickuper : public Engine::Behaviour {
 public:
-    // Runs after every accepted pickup.
-    Core::GameSignal<> OnPick;
+    // Runs after every accepted pickup (a pick sound): wired in the data, listened to by code.
+    Core::WiredSignal<> OnPick;
 
     // OnPickUp decides and grants the item; OnPick runs only when it accepted. True when taken.
     bool PickUp(Pickup& pickup);
+
+    // A collector's own Describe starts with t.Base<Pickuper>(), so that its data can wire OnPick.
+    static void Describe(Engine::RecordBuilder<Pickuper>& t) { t.Field("OnPick", &Pickuper::OnPick); }
 
 protected:
     virtual bool OnPickUp(Pickup& pickup) {

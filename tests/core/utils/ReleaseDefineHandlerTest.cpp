@@ -1,5 +1,6 @@
 #include "core/utils/ReleaseDefineHandler.h"
 
+#include "engine/log/Log.h"
 #include "tests/support/Probe.h"
 
 #include <memory>
@@ -37,6 +38,22 @@ TEST_F(ReleaseDefineHandlerTest, ReleaseIsRaisedOnCreationExceptInAnEditingHostU
     ReleaseDefineHandler::IsRunningInEditor = true;
     EXPECT_EQ(Create(false), std::make_pair(0, 0));
     EXPECT_EQ(Create(true), std::make_pair(1, 0));
+}
+
+TEST_F(ReleaseDefineHandlerTest, TheCallsWiredToReleaseRunOnCreationAndThoseOfDevelopNever) {
+    Engine::TypeRegistry::Global().RegisterComponent<ReleaseDefineHandler>("ReleaseDefineHandler");
+    ASSERT_TRUE(assets.AddScene("Start", R"({"objects": [
+      {"name": "Setup", "components": [{"type": "ReleaseDefineHandler", "fields": {
+          "Release": [{"target": "Cheats", "component": "GameObject", "operation": "SetActive", "argument": false}],
+          "Develop": [{"target": "Probe", "component": "GameObject", "operation": "SetActive", "argument": false}]}}]},
+      {"name": "Cheats"},
+      {"name": "Probe"}
+    ]})"));
+    Engine::LogCapture log;
+    ASSERT_TRUE(world.LoadSceneNow("Start"));
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().Message;
+    EXPECT_EQ(world.Find("Cheats"), nullptr) << "switched off";
+    EXPECT_NE(world.Find("Probe"), nullptr);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
         laserTrigger = &go.AddComponent<StickmanLaserTrigger>();
         zoneTrigger = &go.AddComponent<StickmanVoidZoneTrigger>();
         bulletTrigger->Stickman = laserTrigger->Stickman = zoneTrigger->Stickman = &stickman;
-        for (Tovarin::Core::GameSignal<>* onHit :
+        for (Tovarin::Core::WiredSignal<>* onHit :
              {&bulletTrigger->OnHit, &laserTrigger->OnHit, &zoneTrigger->OnHit})
             onHit->AddListener(Tovarin::Core::Listener<>::Function(this, onHit, [this] { ++hitActions; }));
         if (alive)
