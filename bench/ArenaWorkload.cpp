@@ -4,7 +4,9 @@
 // the world's frame loop and fixed step, static colliders, kinematic trigger spheres moved by their
 // own behaviour, and the physics world's queries from a behaviour's Update.
 //
-// Usage: ArenaWorkload [N ...]   (default 10 100 1000; one run of each)
+// Usage: ArenaWorkload [--one-by-one] [N ...]   (default 10 100 1000; one run of each)
+// The frame's 20 rays and 5 spheres go to the physics world as one batch each; --one-by-one casts
+// them one query at a time instead.
 // Prints one JSON line per run on stdout and a check line on stderr; exits with 1 when a count or a
 // check value differs from what the workload defines.
 #include "engine/math/Math.h"
@@ -147,28 +149,45 @@ public:
     Tally* Run = nullptr;
     PhysicsWorld* Physics = nullptr;
 
+    // The rays and spheres go to the physics world as two batches, or with this set one query at a
+    // time.
+    bool OneByOne = false;
+
     void Awake() override {
         for (int j = 0; j < Rays; ++j) {
             const double a = 2 * Pi * j / Rays;
             DVec d{std::cos(a), j % 2 == 0 ? -0.05 : 0.1, std::sin(a)};
             const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            directions[static_cast<size_t>(j)] = ToFloat(DVec{d.x / len, d.y / len, d.z / len});
+            RaycastCommand& r = rays[static_cast<size_t>(j)];
+            r.Origin = Vector3(0, 1, 0);
+            r.Direction = ToFloat(DVec{d.x / len, d.y / len, d.z / len});
+            r.MaxDistance = static_cast<float>(RayLength);
+            r.Hits = hits[static_cast<size_t>(j)].data();
+            r.Capacity = HitCapacity;
         }
         for (int m = 0; m < Spheres; ++m) {
             const double a = 2 * Pi * m / Spheres + 0.3;
-            centres[static_cast<size_t>(m)] = ToFloat(DVec{10 * std::cos(a), 1, 10 * std::sin(a)});
+            OverlapSphereCommand& s = spheres[static_cast<size_t>(m)];
+            s.Center = ToFloat(DVec{10 * std::cos(a), 1, 10 * std::sin(a)});
+            s.Radius = 1.5f;
+            s.Found = found[static_cast<size_t>(m)].data();
+            s.Capacity = HitCapacity;
         }
     }
 
     void Update() override {
         const auto begin = std::chrono::steady_clock::now();
-        for (const Vector3& d : directions)
-            Run->rayHits +=
-                Physics->RaycastAll(Vector3(0, 1, 0), d, static_cast<float>(RayLength), hits.data(),
-                                    HitCapacity, ArenaMask, QueryTriggerInteraction::Ignore);
-        for (const Vector3& c : centres)
-            Run->overlaps += Physics->OverlapSphere(c, 1.5f, found.data(), HitCapacity, ArenaMask,
-                                                    QueryTriggerInteraction::Ignore);
+        if (OneByOne) {
+            for (const RaycastCommand& r : rays)
+                Run->rayHits += Physics->RaycastAll(r.Origin, r.Direction, r.MaxDistance, r.Hits, r.Capacity,
+                                                    ArenaMask, QueryTriggerInteraction::Ignore);
+            for (const OverlapSphereCommand& s : spheres)
+                Run->overlaps += Physics->OverlapSphere(s.Center, s.Radius, s.Found, s.Capacity, ArenaMask,
+                                                        QueryTriggerInteraction::Ignore);
+        } else {
+            Run->rayHits += Physics->RaycastAll(rays, ArenaMask, QueryTriggerInteraction::Ignore);
+            Run->overlaps += Physics->OverlapSphere(spheres, ArenaMask, QueryTriggerInteraction::Ignore);
+        }
         Run->queryNanoseconds += (std::chrono::steady_clock::now() - begin).count();
         Run->frames++;
         if (Run->steps != 5 * Run->frames / 6)
@@ -176,10 +195,10 @@ public:
     }
 
 private:
-    std::array<Vector3, Rays> directions;
-    std::array<Vector3, Spheres> centres;
-    std::array<RaycastHit, HitCapacity> hits;
-    std::array<Collider*, HitCapacity> found;
+    std::array<RaycastCommand, Rays> rays;
+    std::array<OverlapSphereCommand, Spheres> spheres;
+    std::array<std::array<RaycastHit, HitCapacity>, Rays> hits;
+    std::array<std::array<Collider*, HitCapacity>, Spheres> found;
 };
 
 // The timed part on its own, so that a profiler can be told to count inside it only
@@ -217,7 +236,7 @@ int64_t ExpectedContacts(int n) {
     }
 }
 
-Result RunWorkload(int n) {
+Result RunWorkload(int n, bool oneByOne) {
     Tally run;
     uint32_t firstStates[3] = {};
     DVec firstCollider, lastCollider;
@@ -268,6 +287,7 @@ Result RunWorkload(int n) {
     Scanner& scanner = logic.AddComponent<Scanner>();
     scanner.Run = &run;
     scanner.Physics = physics.get();
+    scanner.OneByOne = oneByOne;
 
     std::vector<Projectile*> projectiles;
     for (int i = 0; i < n; ++i) {
@@ -341,13 +361,18 @@ Result RunWorkload(int n) {
 
 int main(int argc, char** argv) {
     std::vector<int> sizes;
+    bool oneByOne = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--one-by-one") {
+            oneByOne = true;
+            continue;
+        }
         char* end = nullptr;
         const long n = std::strtol(argv[i], &end, 10);
         if (!end || *end != '\0' || n < 0 || n > 100000) {
             std::fprintf(stderr, "ArenaWorkload: '%s' is not a number of projectiles (0 to 100000)\n",
                          argv[i]);
-            std::fprintf(stderr, "usage: ArenaWorkload [N ...]\n");
+            std::fprintf(stderr, "usage: ArenaWorkload [--one-by-one] [N ...]\n");
             return 2;
         }
         sizes.push_back(static_cast<int>(n));
@@ -356,6 +381,6 @@ int main(int argc, char** argv) {
         sizes = {10, 100, 1000};
     bool ok = true;
     for (int n : sizes)
-        ok = RunWorkload(n).ok && ok;
+        ok = RunWorkload(n, oneByOne).ok && ok;
     return ok ? 0 : 1;
 }

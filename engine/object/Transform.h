@@ -20,17 +20,17 @@ public:
     Vector3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(Vector3 value) {
         localPosition = value;
-        ++placementChanges;
+        Note();
     }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion value) {
         localRotation = value;
-        ++placementChanges;
+        Note();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 value) {
         localScale = value;
-        ++placementChanges;
+        Note();
     }
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees);
@@ -85,8 +85,19 @@ public:
     // read earlier still hold.
     static uint64_t PlacementChanges() { return placementChanges; }
     static uint64_t HierarchyChanges() { return hierarchyChanges; }
+    // The placement count right after this transform's own last change of local placement (0:
+    // never changed). With the hierarchy count unchanged, a world placement read when the
+    // placement count was `count` still holds while no transform up the chain has a later stamp.
+    uint64_t PlacementStamp() const { return placementStamp; }
+    bool IsPlacedAsAt(uint64_t count) const {
+        for (const Transform* t = this; t; t = t->parent)
+            if (t->placementStamp > count)
+                return false;
+        return true;
+    }
 
 private:
+    void Note() { placementStamp = ++placementChanges; }
     static void NoteNewParent() {
         ++placementChanges;
         ++hierarchyChanges;
@@ -100,6 +111,7 @@ private:
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1.0f};
     Transform* parent = nullptr;
+    uint64_t placementStamp = 0;
     std::vector<Transform*> children;
 };
 

@@ -34,47 +34,65 @@ bool MayMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
 
 btDbvtVolume VolumeOf(const btBroadphaseProxy& p) { return btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax); }
 
-// A walk down a tree: every leaf whose bounds `meets` accepts goes to `leaf`. The stack is the
-// caller's, kept for its capacity.
+// A walk down a tree: every leaf whose bounds `meets` accepts goes to `leaf`. Children are tested
+// before they go on the stack, which is the caller's, kept for its size (it grows only for a tree
+// deeper than any walked before).
 template <class Meets, class Leaf>
 void Walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, Meets&& meets, Leaf&& leaf) {
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-        const btDbvtNode* n = stack.back();
-        stack.pop_back();
-        if (!meets(n->volume))
-            continue;
-        if (n->isinternal()) {
-            stack.push_back(n->childs[0]);
-            stack.push_back(n->childs[1]);
-        } else {
+    if (!meets(root->volume))
+        return;
+    if (stack.size() < 64)
+        stack.resize(64);
+    size_t top = 0;
+    stack[top++] = root;
+    while (top > 0) {
+        const btDbvtNode* n = stack[--top];
+        if (n->isleaf()) {
             leaf(static_cast<btBroadphaseProxy*>(n->data));
+            continue;
         }
+        if (top + 2 > stack.size())
+            stack.resize(2 * stack.size());
+        const btDbvtNode* a = n->childs[0];
+        const btDbvtNode* b = n->childs[1];
+        if (meets(a->volume))
+            stack[top++] = a;
+        if (meets(b->volume))
+            stack[top++] = b;
     }
 }
 
 bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
     const btVector3& a = v.Mins();
     const btVector3& b = v.Maxs();
-    return a.x() <= hi.x() && b.x() >= lo.x() && a.y() <= hi.y() && b.y() >= lo.y() && a.z() <= hi.z() &&
-           b.z() >= lo.z();
+    return (a.x() <= hi.x()) & (b.x() >= lo.x()) & (a.y() <= hi.y()) & (b.y() >= lo.y()) & (a.z() <= hi.z()) &
+           (b.z() >= lo.z());
 }
 
-// The ray from `from` with inverse direction `inverse` meets the box within `length`.
-bool RayMeets(const btVector3& lo, const btVector3& hi, const btVector3& from, const btVector3& inverse,
-              btScalar length) {
-    btScalar enter = 0, leave = length;
-    for (int i = 0; i < 3; ++i) {
-        btScalar t0 = (lo[i] - from[i]) * inverse[i];
-        btScalar t1 = (hi[i] - from[i]) * inverse[i];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
+// A ray set up for slab tests against boxes: for each axis, the distance along the ray is
+// (plane - origin) * inverse, and the sign says which of the box's two planes it enters by.
+struct RaySlabs {
+    RaySlabs(const btVector3& from, const btVector3& inverse, btScalar length)
+        : from(from), inverse(inverse), length(length) {
+        for (int i = 0; i < 3; ++i)
+            negative[i] = inverse[i] < 0;
     }
-    return enter <= leave;
-}
+    // Meets the box lo..hi within its length (touching counts).
+    bool Meets(const btVector3& lo, const btVector3& hi) const {
+        const btScalar enterX = ((negative[0] ? hi.x() : lo.x()) - from.x()) * inverse.x();
+        const btScalar leaveX = ((negative[0] ? lo.x() : hi.x()) - from.x()) * inverse.x();
+        const btScalar enterY = ((negative[1] ? hi.y() : lo.y()) - from.y()) * inverse.y();
+        const btScalar leaveY = ((negative[1] ? lo.y() : hi.y()) - from.y()) * inverse.y();
+        const btScalar enterZ = ((negative[2] ? hi.z() : lo.z()) - from.z()) * inverse.z();
+        const btScalar leaveZ = ((negative[2] ? lo.z() : hi.z()) - from.z()) * inverse.z();
+        const btScalar enter = std::max(std::max(enterX, enterY), std::max(enterZ, btScalar(0)));
+        const btScalar leave = std::min(std::min(leaveX, leaveY), std::min(leaveZ, length));
+        return enter <= leave;
+    }
+    btVector3 from, inverse;
+    btScalar length;
+    bool negative[3];
+};
 
 // Hands every leaf a tree walk reaches to a query's callback.
 struct ToCallback : btDbvt::ICollide {
@@ -322,10 +340,9 @@ void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
 
 void LayerBroadphase::RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback,
                               uint32_t groups) {
-    const btVector3& inverse = rayCallback.m_rayDirectionInverse;
-    const btScalar length = rayCallback.m_lambda_max;
+    const RaySlabs ray(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_lambda_max);
     ForEachMoving(groups, [&](Handle& h) {
-        if (RayMeets(h.m_aabbMin, h.m_aabbMax, rayFrom, inverse, length))
+        if (ray.Meets(h.m_aabbMin, h.m_aabbMax))
             rayCallback.process(&h);
     });
     for (int t = 0; t <= GroupTrees; ++t) {
@@ -334,7 +351,7 @@ void LayerBroadphase::RayTest(const btVector3& rayFrom, btBroadphaseRayCallback&
             continue;
         Walk(
             tree.Nodes.m_root, queryStack,
-            [&](const btDbvtVolume& v) { return RayMeets(v.Mins(), v.Maxs(), rayFrom, inverse, length); },
+            [&](const btDbvtVolume& v) { return ray.Meets(v.Mins(), v.Maxs()); },
             [&](btBroadphaseProxy* proxy) { rayCallback.process(proxy); });
     }
 }

@@ -230,6 +230,7 @@ struct PhysicsWorld::Impl {
     int FindBody(const Collider& c) const;
     void ApplyTargets();
     void Sync(bool stepping, float deltaTime);
+    bool IsAsSynced(const ColliderEntry& e) const;
     // Before a query of the given layers: a sync when anything the query could see has changed.
     void SyncForQuery(int layerMask);
     bool HaveFieldsChanged(int layerMask) const;
@@ -278,6 +279,11 @@ struct PhysicsWorld::Impl {
     class RayCollector;
     class SphereCollector;
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
+    // The queries themselves, on what the last sync left.
+    int CastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer, int capacity,
+                int layerMask, bool hitsTriggers);
+    int Overlap(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask,
+                bool hitsTriggers);
 };
 
 } // namespace Engine

@@ -128,17 +128,47 @@ bool PhysicsWorld::Impl::HitsTriggers(QueryTriggerInteraction triggers) const {
            (triggers == QueryTriggerInteraction::UseGlobal && Settings->QueriesHitTriggers);
 }
 
-int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer,
-                             int capacity, int layerMask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::Impl::CastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer,
+                                int capacity, int layerMask, bool hitsTriggers) {
     const Vector3 unit = Math::Normalize(direction);
     if (!buffer || capacity <= 0 || !(maxDistance > 0) || unit == Vector3(0.0f))
         return 0;
     const float length = std::min(maxDistance, LongestRay);
-    impl->SyncForQuery(layerMask);
-    Impl::RayCollector collector(*impl, origin, unit, length, buffer, capacity, false, layerMask,
-                                 impl->HitsTriggers(triggers));
-    impl->Broadphase.RayTest(ToBt(origin), collector, static_cast<uint32_t>(layerMask));
+    RayCollector collector(*this, origin, unit, length, buffer, capacity, false, layerMask, hitsTriggers);
+    Broadphase.RayTest(ToBt(origin), collector, static_cast<uint32_t>(layerMask));
     return collector.Count();
+}
+
+int PhysicsWorld::Impl::Overlap(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask,
+                                bool hitsTriggers) {
+    if (!buffer || capacity <= 0 || !(radius >= 0))
+        return 0;
+    SphereCollector collector(*this, center, radius, buffer, capacity, layerMask, hitsTriggers);
+    Broadphase.AabbTest(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)), collector,
+                        static_cast<uint32_t>(layerMask));
+    return collector.Count();
+}
+
+int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer,
+                             int capacity, int layerMask, QueryTriggerInteraction triggers) {
+    impl->SyncForQuery(layerMask);
+    return impl->CastAll(origin, direction, maxDistance, buffer, capacity, layerMask,
+                         impl->HitsTriggers(triggers));
+}
+
+int PhysicsWorld::RaycastAll(std::span<RaycastCommand> rays, int layerMask,
+                             QueryTriggerInteraction triggers) {
+    if (rays.empty())
+        return 0;
+    impl->SyncForQuery(layerMask);
+    const bool hitsTriggers = impl->HitsTriggers(triggers);
+    int total = 0;
+    for (RaycastCommand& r : rays) {
+        r.Count =
+            impl->CastAll(r.Origin, r.Direction, r.MaxDistance, r.Hits, r.Capacity, layerMask, hitsTriggers);
+        total += r.Count;
+    }
+    return total;
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -160,14 +190,22 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask,
                                 QueryTriggerInteraction triggers) {
-    if (!buffer || capacity <= 0 || !(radius >= 0))
+    impl->SyncForQuery(layerMask);
+    return impl->Overlap(center, radius, buffer, capacity, layerMask, impl->HitsTriggers(triggers));
+}
+
+int PhysicsWorld::OverlapSphere(std::span<OverlapSphereCommand> spheres, int layerMask,
+                                QueryTriggerInteraction triggers) {
+    if (spheres.empty())
         return 0;
     impl->SyncForQuery(layerMask);
-    Impl::SphereCollector collector(*impl, center, radius, buffer, capacity, layerMask,
-                                    impl->HitsTriggers(triggers));
-    impl->Broadphase.AabbTest(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)), collector,
-                              static_cast<uint32_t>(layerMask));
-    return collector.Count();
+    const bool hitsTriggers = impl->HitsTriggers(triggers);
+    int total = 0;
+    for (OverlapSphereCommand& s : spheres) {
+        s.Count = impl->Overlap(s.Center, s.Radius, s.Found, s.Capacity, layerMask, hitsTriggers);
+        total += s.Count;
+    }
+    return total;
 }
 
 } // namespace Engine

@@ -256,6 +256,11 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
             continue;
         ColliderEntry& e = *slot;
         Collider& c = *e.Owner;
+        if (!findBodies && IsAsSynced(e)) {
+            if (stepping)
+                NoteMover(e, BodyOf(e));
+            continue;
+        }
         const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
         const Pose pose = WorldPose(c.GetTransform());
         PlacedShape placed;
@@ -355,6 +360,20 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
     SyncedPlacements = Transform::PlacementChanges();
     SyncedHierarchy = Transform::HierarchyChanges();
     SyncedLayers = GameObject::LayerChanges();
+}
+
+bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
+    // Nothing up its chain of transforms moved since the last sync, and its fields, layer and body
+    // are as they were: what the last sync built still holds.
+    if (e.IsDirty || e.ListedLayer < 0)
+        return false;
+    const Collider& c = *e.Owner;
+    const FieldWatch& w = Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)];
+    if (w.ShapeSize == 0)
+        return false; // no fields named, or too many to keep: compared as built
+    const BodyEntry* owner = BodyOf(e);
+    return c.GetTransform().IsPlacedAsAt(SyncedPlacements) && w.Holds(c) &&
+           LayerOf(c.GetGameObject()) == e.Layer && (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
 }
 
 void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
