@@ -48,6 +48,12 @@ public:
     // The shape's world-space bounds now; empty bounds at the object's position when there is none.
     Bounds WorldBounds() const;
 
+    Collider() { TakeNoFrameCallbacks(); }
+    // The world's frame passes leave colliders out: the physics world reads them.
+    void FixedUpdate() final {}
+    void Update() final {}
+    void LateUpdate() final {}
+
     // Joins the physics world of its World (when there is one).
     void OnEnable() override;
     // Leaves it: pairs it was part of end without an Exit.

@@ -286,6 +286,12 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
             tree.Masks |= static_cast<uint32_t>(h.m_collisionFilterMask);
             ++i;
         }
+        // A tree grown one insert at a time can be far from balanced, and every query and pair
+        // search walks it: a few of its leaves are taken out and put back at every search, as
+        // Bullet's own tree broadphase does, which brings it near a well-built tree within a few
+        // hundred steps for a cost of a few tree walks per step.
+        if (tree.Nodes.m_leaves > 2)
+            tree.Nodes.optimizeIncremental(1 + tree.Nodes.m_leaves / RefreshShare);
     }
     filledCount = 0;
     for (int t = 0; t <= GroupTrees; ++t)

@@ -65,6 +65,8 @@ private:
         std::vector<Handle*> Moving; // moved since the last search
         uint32_t Masks = 0;          // of the moving proxies, at this search
     };
+    // At every search, one leaf of every this many (and one more) of each tree is put back.
+    static constexpr int RefreshShare = 16;
 
     static int TreeOf(int group);
     static bool TreeMatters(int tree, uint32_t groups) {
