@@ -7,8 +7,9 @@
 // Usage: ArenaWorkload [--one-by-one] [N ...]   (default 10 100 1000; one run of each)
 // The frame's 20 rays and 5 spheres go to the physics world as one batch each; --one-by-one casts
 // them one query at a time instead.
-// Prints one JSON line per run on stdout and a check line on stderr; exits with 1 when a count or a
-// check value differs from what the workload defines.
+// Prints one JSON line per run on stdout and a check line on stderr (with the heap allocations,
+// C++'s and Bullet's, made inside the timed frames, and those after the first second); exits with 1 when a
+// count or a check value differs from what the workload defines.
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
 #include "engine/physics/BoxCollider.h"
@@ -29,6 +30,61 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <new>
+
+namespace {
+// Every allocation of the program goes through these (C++'s and Bullet's own); only the
+// difference across the timed frames is looked at.
+uint64_t allocationCount = 0;
+uint64_t bulletAllocationCount = 0;
+
+void* BulletAllocate(size_t size) {
+    ++bulletAllocationCount;
+    return std::malloc(size ? size : 1);
+}
+void BulletFree(void* p) { std::free(p); }
+} // namespace
+
+// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
+// compiler's new/delete checks.
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocationCount;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocationCount;
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
+    ++allocationCount;
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -203,10 +259,13 @@ private:
 
 // The timed part on its own, so that a profiler can be told to count inside it only
 // (valgrind --tool=callgrind --toggle-collect='*PlayFrames*').
-[[gnu::noinline]] void PlayFrames(World& world) {
-    for (int f = 1; f <= Frames; ++f)
+[[gnu::noinline]] void PlayFrames(World& world, int first, int last) {
+    for (int f = first; f <= last; ++f)
         world.Step(1.0f / 60.0f);
 }
+
+// The allocations after the first second count as the steady frames'.
+constexpr int SettlingFrames = 60;
 
 struct Result {
     double usPerFrame = 0;
@@ -310,11 +369,20 @@ Result RunWorkload(int n, bool oneByOne) {
         run.firstV0 = projectiles.front()->LaunchVelocity();
     }
 
+    // Bullet's objects are built at the first sync; building the arena is not timed.
+    physics->SyncTransforms();
+    const uint64_t allocationsBefore = allocationCount, bulletAllocationsBefore = bulletAllocationCount;
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = ThreadSeconds();
-    PlayFrames(*world);
+    PlayFrames(*world, 1, SettlingFrames);
+    const uint64_t allocationsSettled = allocationCount, bulletAllocationsSettled = bulletAllocationCount;
+    PlayFrames(*world, SettlingFrames + 1, Frames);
     const double cpuEnd = ThreadSeconds();
     const auto end = std::chrono::steady_clock::now();
+    const uint64_t allocations = allocationCount - allocationsBefore;
+    const uint64_t bulletAllocations = bulletAllocationCount - bulletAllocationsBefore;
+    const uint64_t steadyAllocations =
+        allocationCount - allocationsSettled + bulletAllocationCount - bulletAllocationsSettled;
 
     Result result;
     result.usPerFrame = std::chrono::duration<double, std::micro>(end - begin).count() / Frames;
@@ -339,18 +407,19 @@ Result RunWorkload(int n, bool oneByOne) {
                 n, run.frames, result.usPerFrame, 1e6 / result.usPerFrame, run.contacts, run.rayHits,
                 run.overlaps);
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "check: %s n=%d frames=%d physics_steps=%d schedule=%s timeouts=%" PRId64
-                 " contacts=%" PRId64 " (expected %" PRId64 " +-%" PRId64
-                 ") lcg=%u,%u,%u arena_state=%u collider0=(%.6f, %.6f, %.6f)"
-                 " collider99=(%.6f, %.6f, %.6f) p0=(%.6f, %.6f, %.6f) v0=(%.6f, %.6f, %.6f) checks=%s"
-                 " us_frame_queries=%.1f cpu_us_per_frame=%.1f\n",
-                 result.ok ? "ok" : "FAILED", n, run.frames, run.steps, run.scheduleHeld ? "ok" : "FAILED",
-                 run.timeouts, run.contacts, expected, slack, firstStates[0], firstStates[1], firstStates[2],
-                 arenaState, firstCollider.x, firstCollider.y, firstCollider.z, lastCollider.x,
-                 lastCollider.y, lastCollider.z, run.firstP0.x, run.firstP0.y, run.firstP0.z, run.firstV0.x,
-                 run.firstV0.y, run.firstV0.z, checksHold ? "ok" : "FAILED",
-                 run.queryNanoseconds / 1000.0 / Frames, (cpuEnd - cpuBegin) * 1e6 / Frames);
+    std::fprintf(
+        stderr,
+        "check: %s n=%d frames=%d physics_steps=%d schedule=%s timeouts=%" PRId64 " contacts=%" PRId64
+        " (expected %" PRId64 " +-%" PRId64 ") lcg=%u,%u,%u arena_state=%u collider0=(%.6f, %.6f, %.6f)"
+        " collider99=(%.6f, %.6f, %.6f) p0=(%.6f, %.6f, %.6f) v0=(%.6f, %.6f, %.6f) checks=%s"
+        " us_frame_queries=%.1f cpu_us_per_frame=%.1f allocations=%" PRIu64 " bullet_allocations=%" PRIu64
+        " steady_allocations=%" PRIu64 "\n",
+        result.ok ? "ok" : "FAILED", n, run.frames, run.steps, run.scheduleHeld ? "ok" : "FAILED",
+        run.timeouts, run.contacts, expected, slack, firstStates[0], firstStates[1], firstStates[2],
+        arenaState, firstCollider.x, firstCollider.y, firstCollider.z, lastCollider.x, lastCollider.y,
+        lastCollider.z, run.firstP0.x, run.firstP0.y, run.firstP0.z, run.firstV0.x, run.firstV0.y,
+        run.firstV0.z, checksHold ? "ok" : "FAILED", run.queryNanoseconds / 1000.0 / Frames,
+        (cpuEnd - cpuBegin) * 1e6 / Frames, allocations, bulletAllocations, steadyAllocations);
 
     physics.reset();
     world.reset();
@@ -360,6 +429,7 @@ Result RunWorkload(int n, bool oneByOne) {
 } // namespace
 
 int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
     std::vector<int> sizes;
     bool oneByOne = false;
     for (int i = 1; i < argc; ++i) {
