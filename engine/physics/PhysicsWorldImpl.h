@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeGeometry.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -171,6 +172,8 @@ struct PhysicsWorld::Impl {
     PhysicsDetail::PairFilter Filter;
     btDefaultCollisionConfiguration Configuration;
     btCollisionDispatcher Dispatcher{&Configuration};
+    // Spheres meet boxes in closed form rather than through Bullet's general convex test.
+    btSphereBoxCollisionAlgorithm::CreateFunc SphereBox, BoxSphere;
     PhysicsDetail::LayerBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     btDiscreteDynamicsWorld Dynamics{&Dispatcher, &Broadphase, &Solver, &Configuration};
