@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine::PhysicsDetail {
 
 struct LayerBroadphase::Handle : btBroadphaseProxy {
@@ -69,29 +73,42 @@ bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) 
            (b.z() >= lo.z());
 }
 
-// A ray set up for slab tests against boxes: for each axis, the distance along the ray is
-// (plane - origin) * inverse, and the sign says which of the box's two planes it enters by.
+// A ray set up for slab tests against boxes: along each axis the ray is inside the box's slab
+// between the distances (plane - origin) * inverse of its two planes; it meets the box where the
+// three stretches and 0..length overlap (touching counts).
 struct RaySlabs {
     RaySlabs(const btVector3& from, const btVector3& inverse, btScalar length)
-        : from(from), inverse(inverse), length(length) {
-        for (int i = 0; i < 3; ++i)
-            negative[i] = inverse[i] < 0;
-    }
-    // Meets the box lo..hi within its length (touching counts).
+        : from(from), inverse(inverse), length(length) {}
     bool Meets(const btVector3& lo, const btVector3& hi) const {
-        const btScalar enterX = ((negative[0] ? hi.x() : lo.x()) - from.x()) * inverse.x();
-        const btScalar leaveX = ((negative[0] ? lo.x() : hi.x()) - from.x()) * inverse.x();
-        const btScalar enterY = ((negative[1] ? hi.y() : lo.y()) - from.y()) * inverse.y();
-        const btScalar leaveY = ((negative[1] ? lo.y() : hi.y()) - from.y()) * inverse.y();
-        const btScalar enterZ = ((negative[2] ? hi.z() : lo.z()) - from.z()) * inverse.z();
-        const btScalar leaveZ = ((negative[2] ? lo.z() : hi.z()) - from.z()) * inverse.z();
-        const btScalar enter = std::max(std::max(enterX, enterY), std::max(enterZ, btScalar(0)));
-        const btScalar leave = std::min(std::min(leaveX, leaveY), std::min(leaveZ, length));
+#if defined(__SSE2__)
+        // All three axes at once; the fourth lane (unused by Bullet, not always set) is masked out.
+        const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 o = _mm_and_ps(_mm_loadu_ps(&from[0]), keep);
+        const __m128 inv = _mm_and_ps(_mm_loadu_ps(&inverse[0]), keep);
+        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_and_ps(_mm_loadu_ps(&lo[0]), keep), o), inv);
+        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_and_ps(_mm_loadu_ps(&hi[0]), keep), o), inv);
+        // Lane 3 is 0 in both: it enters at 0 (as the ray does) and leaves at 0, so it is lifted.
+        const __m128 enters = _mm_min_ps(t0, t1);
+        const __m128 leaves =
+            _mm_or_ps(_mm_and_ps(_mm_max_ps(t0, t1), keep), _mm_andnot_ps(keep, _mm_set1_ps(length)));
+        __m128 enter = _mm_max_ps(enters, _mm_shuffle_ps(enters, enters, _MM_SHUFFLE(1, 0, 3, 2)));
+        enter = _mm_max_ss(enter, _mm_shuffle_ps(enter, enter, _MM_SHUFFLE(2, 3, 0, 1)));
+        __m128 leave = _mm_min_ps(leaves, _mm_shuffle_ps(leaves, leaves, _MM_SHUFFLE(1, 0, 3, 2)));
+        leave = _mm_min_ss(leave, _mm_shuffle_ps(leave, leave, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_comile_ss(_mm_max_ss(enter, _mm_setzero_ps()), _mm_min_ss(leave, _mm_set_ss(length)));
+#else
+        btScalar enter = 0, leave = length;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar t0 = (lo[i] - from[i]) * inverse[i];
+            const btScalar t1 = (hi[i] - from[i]) * inverse[i];
+            enter = std::max(enter, std::min(t0, t1));
+            leave = std::min(leave, std::max(t0, t1));
+        }
         return enter <= leave;
+#endif
     }
     btVector3 from, inverse;
     btScalar length;
-    bool negative[3];
 };
 
 // Hands every leaf a tree walk reaches to a query's callback.
