@@ -214,6 +214,7 @@ private:
     std::vector<Behaviour*> framed;        // those of them that take frame callbacks, in the same order
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
+    std::vector<Behaviour*> startPass;     // the queue as a pass of RunStarts took it (kept for its capacity)
     // The behaviours contact dispatches are calling, innermost dispatch last; kept between frames
     // so that contacts allocate nothing.
     std::vector<Handle<Behaviour>> contactReceivers;
