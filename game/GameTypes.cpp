@@ -47,9 +47,13 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlumoEventManager.h"
+#include "game/player/HumanoidPlayerAnimation.h"
+#include "game/player/StickmanAnimation.h"
 #include "game/player/StickmanBulletTrigger.h"
+#include "game/player/StickmanJoystickController.h"
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
+#include "game/player/StickmanMovement.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
@@ -118,6 +122,10 @@ void RegisterGameTypes() {
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
     r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");
+    r.RegisterComponent<StickmanMovement>("StickmanMovement");
+    r.RegisterComponent<StickmanJoystickController>("StickmanJoystickController");
+    r.RegisterComponent<StickmanAnimation>("StickmanAnimation");
+    r.RegisterComponent<HumanoidPlayerAnimation>("HumanoidPlayerAnimation");
 
     r.RegisterSettings<GunSettings>("GunSettings");
     r.RegisterSettings<BulletSettings>("BulletSettings");

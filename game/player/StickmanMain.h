@@ -1,10 +1,22 @@
 // The player's actor: the stickman. Creation publishes it as the player; its death ends the fight
-// as lost.
+// as lost. Its aspects (movement, joystick control, shooting, grenades, animation) are observers
+// that reach each other through it.
 #pragma once
 
 #include "core/Actor.h"
 
 namespace Tovarin::Quellbrand {
+
+// The stickman's automatic fire as the joystick controller drives it: stopped when a drag starts,
+// started when it finishes. The shooting observer implements it.
+class StickmanFireControl {
+public:
+    virtual void StartFiring() = 0;
+    virtual void StopFiring() = 0;
+
+protected:
+    ~StickmanFireControl() = default;
+};
 
 class StickmanMain : public Core::Actor {
 public:
@@ -15,6 +27,9 @@ public:
     void Awake() override;
     // The actor's death, then SignalBus.PlayerDead.
     void Death() override;
+
+    // The first observer of the table that controls the fire, or null.
+    StickmanFireControl* FireControl() const;
 
     static void Describe(Engine::RecordBuilder<StickmanMain>& t) {
         t.Base<Core::Actor>();
