@@ -48,8 +48,11 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlumoEventManager.h"
 #include "game/player/StickmanBulletTrigger.h"
+#include "game/player/StickmanGrenadeThrowing.h"
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
+#include "game/player/StickmanPickupTrigger.h"
+#include "game/player/StickmanShooting.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
@@ -115,6 +118,9 @@ void RegisterGameTypes() {
     r.RegisterComponent<VoidZone>("VoidZone");
     r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
     r.RegisterComponent<StickmanMain>("StickmanMain");
+    r.RegisterComponent<StickmanShooting>("StickmanShooting");
+    r.RegisterComponent<StickmanGrenadeThrowing>("StickmanGrenadeThrowing");
+    r.RegisterComponent<StickmanPickupTrigger>("StickmanPickupTrigger");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
     r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");
