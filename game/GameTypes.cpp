@@ -50,10 +50,13 @@
 #include "game/player/HumanoidPlayerAnimation.h"
 #include "game/player/StickmanAnimation.h"
 #include "game/player/StickmanBulletTrigger.h"
+#include "game/player/StickmanGrenadeThrowing.h"
 #include "game/player/StickmanJoystickController.h"
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
 #include "game/player/StickmanMovement.h"
+#include "game/player/StickmanPickupTrigger.h"
+#include "game/player/StickmanShooting.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
@@ -119,6 +122,9 @@ void RegisterGameTypes() {
     r.RegisterComponent<VoidZone>("VoidZone");
     r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
     r.RegisterComponent<StickmanMain>("StickmanMain");
+    r.RegisterComponent<StickmanShooting>("StickmanShooting");
+    r.RegisterComponent<StickmanGrenadeThrowing>("StickmanGrenadeThrowing");
+    r.RegisterComponent<StickmanPickupTrigger>("StickmanPickupTrigger");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
     r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");
