@@ -25,13 +25,17 @@
 #include "game/boss/BossAnimation.h"
 #include "game/boss/BossAttackPhase.h"
 #include "game/boss/BossAttacking.h"
+#include "game/boss/BossHUD.h"
 #include "game/boss/BossHealth.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/BossMovement.h"
 #include "game/boss/BossPartsHandler.h"
 #include "game/boss/BossSettings.h"
 #include "game/boss/FireableBossPart.h"
+#include "game/boss/FireableBossPartHUD.h"
+#include "game/boss/HitPointLabel.h"
 #include "game/boss/HumanoidBossAnimation.h"
+#include "game/boss/RendererColorAnimator.h"
 #include "game/boss/VoidZone.h"
 #include "game/boss/VoidZoneHitTrigger.h"
 #include "game/flow/ApplicationStates.h"
@@ -58,6 +62,7 @@
 #include "game/player/StickmanPickupTrigger.h"
 #include "game/player/StickmanShooting.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/ui/UIBossHUDPanel.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -121,6 +126,11 @@ void RegisterGameTypes() {
     r.RegisterComponent<HumanoidBossAnimation>("HumanoidBossAnimation");
     r.RegisterComponent<VoidZone>("VoidZone");
     r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
+    r.RegisterComponent<BossHUD>("BossHUD");
+    r.RegisterComponent<RendererColorAnimator>("RendererColorAnimator");
+    r.RegisterComponent<FireableBossPartHUD>("FireableBossPartHUD");
+    r.RegisterComponent<HitPointLabel>("HitPointLabel");
+    r.RegisterComponent<UI::UIBossHUDPanel>("UIBossHUDPanel");
     r.RegisterComponent<StickmanMain>("StickmanMain");
     r.RegisterComponent<StickmanShooting>("StickmanShooting");
     r.RegisterComponent<StickmanGrenadeThrowing>("StickmanGrenadeThrowing");
