@@ -53,6 +53,7 @@
 #include "game/flow/PlumoEventManager.h"
 #include "game/player/HumanoidPlayerAnimation.h"
 #include "game/player/StickmanAnimation.h"
+#include "game/player/StickmanBulletPickupHUD.h"
 #include "game/player/StickmanBulletTrigger.h"
 #include "game/player/StickmanGrenadeThrowing.h"
 #include "game/player/StickmanJoystickController.h"
@@ -135,6 +136,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<StickmanShooting>("StickmanShooting");
     r.RegisterComponent<StickmanGrenadeThrowing>("StickmanGrenadeThrowing");
     r.RegisterComponent<StickmanPickupTrigger>("StickmanPickupTrigger");
+    r.RegisterComponent<StickmanBulletPickupHUD>("StickmanBulletPickupHUD");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
     r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");

@@ -4,6 +4,9 @@
 #include "game/boss/BossPartsHandler.h"
 #include "game/boss/FireableBossPart.h"
 #include "game/flow/SignalBus.h"
+#include "game/player/HumanoidPlayerAnimation.h"
+#include "game/player/StickmanAnimation.h"
+#include "game/player/StickmanMovement.h"
 #include "game/weapons/BulletPhysics.h"
 
 #include <vector>
@@ -17,10 +20,10 @@ bool StickmanGrenadeThrowing::CanFire() const {
 
 BossMain* StickmanGrenadeThrowing::TargetBoss() const { return SignalBus::CurrentBoss.Value().Get(); }
 
-void StickmanGrenadeThrowing::OnCreate() {
-    ActorObserver::OnCreate();
-    anim.Find(Actor());
-    movement.Find(Actor());
+HumanoidPlayerAnimation* StickmanGrenadeThrowing::Anim() const {
+    const StickmanMain* stickman = Actor();
+    const StickmanAnimation* animation = stickman ? stickman->GetObserver<StickmanAnimation>() : nullptr;
+    return animation ? animation->Anim.Get() : nullptr;
 }
 
 void StickmanGrenadeThrowing::Throw() {
@@ -38,8 +41,8 @@ void StickmanGrenadeThrowing::Throw() {
 }
 
 void StickmanGrenadeThrowing::Abort() {
-    if (StickmanAnimationHooks* hooks = Anim())
-        hooks->SetTopLayerWeight(0);
+    if (HumanoidPlayerAnimation* anim = Anim())
+        anim->SetTopLayerWeight(0);
     if (throwRoutine.IsSet())
         StopRoutine(throwRoutine);
     throwRoutine = {};
@@ -79,23 +82,26 @@ void StickmanGrenadeThrowing::AimToBoss() {
 }
 
 Engine::Routine StickmanGrenadeThrowing::ThrowRoutine() {
-    StickmanAnimationHooks* hooks = Anim();
-    if (hooks) {
-        hooks->SetTopLayerWeight(1);
-        hooks->Throw(ThrowsRightHanded());
+    // The wrapper is looked up again after each wait: it may be gone by then.
+    float delay = 0;
+    if (HumanoidPlayerAnimation* anim = Anim()) {
+        anim->SetTopLayerWeight(1);
+        anim->Throw(ThrowsRightHanded());
+        delay = anim->ThrowDelay();
     }
-    const float delay = hooks ? hooks->ThrowDelay() : 0.0f;
-    const float duration = hooks ? hooks->ThrowDuration() : 0.0f;
     co_await Engine::WaitForSeconds{delay};
     ThrowImmidieate();
+    const HumanoidPlayerAnimation* anim = Anim();
+    const float duration = anim ? anim->ThrowDuration() : 0.0f;
     // Negative without a throw clip: that wait ends on the next frame.
     co_await Engine::WaitForSeconds{duration - delay};
     Abort();
 }
 
 bool StickmanGrenadeThrowing::ThrowsRightHanded() const {
-    const StickmanMoveHooks* hooks = movement.Get();
-    return !hooks || hooks->LastMoveVectorXZ().x >= 0;
+    const StickmanMain* stickman = Actor();
+    const StickmanMovement* movement = stickman ? stickman->GetObserver<StickmanMovement>() : nullptr;
+    return !movement || movement->CurrentMoveVectorXZ().x >= 0;
 }
 
 } // namespace Tovarin::Quellbrand

@@ -9,11 +9,12 @@
 #include "engine/handle/Handle.h"
 #include "engine/routine/Routine.h"
 #include "game/boss/BossMain.h"
-#include "game/player/StickmanHooks.h"
 #include "game/player/StickmanMain.h"
 #include "game/weapons/Gun.h"
 
 namespace Tovarin::Quellbrand {
+
+class HumanoidPlayerAnimation;
 
 class StickmanGrenadeThrowing : public Core::ActorObserver<StickmanMain> {
 public:
@@ -26,11 +27,9 @@ public:
     bool CanFire() const;
     // The current boss (SignalBus.CurrentBoss), null when there is none.
     BossMain* TargetBoss() const;
-    // The stickman's animation, null when it has none.
-    StickmanAnimationHooks* Anim() const { return anim.Get(); }
-
-    // When the stickman is created: the animation and the movement it reads are looked up once.
-    void OnCreate() override;
+    // The wrapper of the actor's animation observer, looked up at each use; null without one. It
+    // gives the throw's timing: ThrowDelay to the release, ThrowDuration to the clip's end.
+    HumanoidPlayerAnimation* Anim() const;
 
     // Starts a throw when the grenade gun can fire; otherwise nothing happens. A throw still
     // winding up is released at once first, so its grenade is not lost.
@@ -55,8 +54,6 @@ private:
     bool ThrowsRightHanded() const;
 
     Engine::RoutineHandle throwRoutine;
-    ObserverHook<StickmanAnimationHooks> anim;
-    ObserverHook<StickmanMoveHooks> movement;
 };
 
 } // namespace Tovarin::Quellbrand

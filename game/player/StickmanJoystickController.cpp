@@ -2,6 +2,7 @@
 
 #include "core/Listener.h"
 #include "game/player/StickmanMovement.h"
+#include "game/player/StickmanShooting.h"
 
 namespace Tovarin::Quellbrand {
 
@@ -12,9 +13,9 @@ StickmanMovement* StickmanJoystickController::moveModule() const {
     return stickman ? stickman->GetObserver<StickmanMovement>() : nullptr;
 }
 
-StickmanFireControl* StickmanJoystickController::shootModule() const {
+StickmanShooting* StickmanJoystickController::shootModule() const {
     StickmanMain* stickman = Actor();
-    return stickman ? stickman->FireControl() : nullptr;
+    return stickman ? stickman->GetObserver<StickmanShooting>() : nullptr;
 }
 
 void StickmanJoystickController::Listen(bool isOn) {
@@ -39,7 +40,7 @@ void StickmanJoystickController::OnRespawn() { Listen(true); }
 void StickmanJoystickController::OnDead() { Listen(false); }
 
 void StickmanJoystickController::JoystickOnStartDrag() {
-    if (StickmanFireControl* shooting = shootModule())
+    if (StickmanShooting* shooting = shootModule())
         shooting->StopFiring();
 }
 
@@ -53,7 +54,7 @@ void StickmanJoystickController::JoystickOnDrag() {
 void StickmanJoystickController::JoystickOnFinishDrag() {
     if (StickmanMovement* movement = moveModule())
         movement->Stop();
-    if (StickmanFireControl* shooting = shootModule())
+    if (StickmanShooting* shooting = shootModule())
         shooting->StartFiring();
 }
 

@@ -13,6 +13,7 @@
 namespace Tovarin::Quellbrand {
 
 class StickmanMovement;
+class StickmanShooting;
 
 class StickmanJoystickController : public Core::ActorObserver<StickmanMain> {
 public:
@@ -40,7 +41,7 @@ public:
 private:
     // The actor's movement and fire control, looked up at each use; null without them.
     StickmanMovement* moveModule() const;
-    StickmanFireControl* shootModule() const;
+    StickmanShooting* shootModule() const;
     void Listen(bool isOn);
 };
 

@@ -14,11 +14,4 @@ void StickmanMain::Death() {
     SignalBus::PlayerDead.Raise();
 }
 
-StickmanFireControl* StickmanMain::FireControl() const {
-    for (Core::ActorObserver<>* observer : Observers())
-        if (auto* control = dynamic_cast<StickmanFireControl*>(observer))
-            return control;
-    return nullptr;
-}
-
 } // namespace Tovarin::Quellbrand

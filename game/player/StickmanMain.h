@@ -7,17 +7,6 @@
 
 namespace Tovarin::Quellbrand {
 
-// The stickman's automatic fire as the joystick controller drives it: stopped when a drag starts,
-// started when it finishes. The shooting observer implements it.
-class StickmanFireControl {
-public:
-    virtual void StartFiring() = 0;
-    virtual void StopFiring() = 0;
-
-protected:
-    ~StickmanFireControl() = default;
-};
-
 class StickmanMain : public Core::Actor {
 public:
     // The hit triggers report hits but never kill an immortal stickman.
@@ -27,9 +16,6 @@ public:
     void Awake() override;
     // The actor's death, then SignalBus.PlayerDead.
     void Death() override;
-
-    // The first observer of the table that controls the fire, or null.
-    StickmanFireControl* FireControl() const;
 
     static void Describe(Engine::RecordBuilder<StickmanMain>& t) {
         t.Base<Core::Actor>();

@@ -4,6 +4,8 @@
 #include "engine/time/Time.h"
 #include "game/boss/BossPartsHandler.h"
 #include "game/flow/SignalBus.h"
+#include "game/player/HumanoidPlayerAnimation.h"
+#include "game/player/StickmanAnimation.h"
 
 #include <algorithm>
 
@@ -16,9 +18,10 @@ bool StickmanShooting::CanFire() const {
 
 BossMain* StickmanShooting::TargetBoss() const { return SignalBus::CurrentBoss.Value().Get(); }
 
-void StickmanShooting::OnCreate() {
-    ActorObserver::OnCreate();
-    anim.Find(Actor());
+HumanoidPlayerAnimation* StickmanShooting::Anim() const {
+    const StickmanMain* stickman = Actor();
+    const StickmanAnimation* animation = stickman ? stickman->GetObserver<StickmanAnimation>() : nullptr;
+    return animation ? animation->Anim.Get() : nullptr;
 }
 
 void StickmanShooting::OnDead() {
@@ -146,8 +149,8 @@ void StickmanShooting::SetAimDirection(Engine::Vector3 target) {
 }
 
 void StickmanShooting::SetShootingAnimation(bool value) const {
-    if (StickmanAnimationHooks* hooks = Anim())
-        hooks->SetIsShooting(value);
+    if (HumanoidPlayerAnimation* anim = Anim())
+        anim->SetIsShooting(value);
 }
 
 Engine::Transform* StickmanShooting::FirePivot() const {

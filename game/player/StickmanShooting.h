@@ -12,7 +12,6 @@
 #include "engine/object/Transform.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/FireableBossPart.h"
-#include "game/player/StickmanHooks.h"
 #include "game/player/StickmanMain.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Raycaster.h"
@@ -20,6 +19,8 @@
 #include <vector>
 
 namespace Tovarin::Quellbrand {
+
+class HumanoidPlayerAnimation;
 
 class StickmanShooting : public Core::ActorObserver<StickmanMain> {
 public:
@@ -48,11 +49,9 @@ public:
     bool CanFire() const;
     // The current boss (SignalBus.CurrentBoss), null when there is none.
     BossMain* TargetBoss() const;
-    // The stickman's animation, null when it has none.
-    StickmanAnimationHooks* Anim() const { return anim.Get(); }
+    // The wrapper of the actor's animation observer, looked up at each use; null without one.
+    HumanoidPlayerAnimation* Anim() const;
 
-    // When the stickman is created: the animation it drives is looked up once.
-    void OnCreate() override;
     // The stickman died: firing stops.
     void OnDead() override;
     // Each frame: aim, fire, check the line of fire, publish the ammunition, stop on an empty
@@ -78,8 +77,8 @@ public:
 
     static void Describe(Engine::RecordBuilder<StickmanShooting>& t) {
         t.Base<Core::ActorObserver<StickmanMain>>();
-        t.Field("AimSmoothSpeed", &StickmanShooting::AimSmoothSpeed);
-        t.Field("DelayBeforeFire", &StickmanShooting::DelayBeforeFire);
+        t.Field("AimSmoothSpeed", &StickmanShooting::AimSmoothSpeed, {0});
+        t.Field("DelayBeforeFire", &StickmanShooting::DelayBeforeFire, {0});
         t.Field("Gun", &StickmanShooting::Gun);
         t.Field("GunRotatePivot", &StickmanShooting::GunRotatePivot);
         t.Field("Raycaster", &StickmanShooting::Raycaster);
@@ -90,7 +89,6 @@ private:
     Engine::Transform* FirePivot() const;
 
     Engine::Vector3 fireDirection{0.0f};
-    ObserverHook<StickmanAnimationHooks> anim;
 };
 
 } // namespace Tovarin::Quellbrand

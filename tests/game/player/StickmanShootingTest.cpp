@@ -195,7 +195,7 @@ TEST_F(StickmanShootingTest, AnObstacleStopsTheShotsButNotTheAimAndTheShotsResum
     Frames(12, Frame);
     EXPECT_TRUE(shooting->IsFiring) << "an obstacle does not stop the fire";
     EXPECT_EQ(mainGun->CurrentBulletCount, 10) << "no shot";
-    EXPECT_FALSE(animation->IsShooting);
+    EXPECT_FALSE(Shooting());
     EXPECT_LT(AimErrorTowards(target.CenterPosition()), 1.0f) << "it goes on aiming";
 
     world.DestroyImmediate(wall);
@@ -204,7 +204,7 @@ TEST_F(StickmanShootingTest, AnObstacleStopsTheShotsButNotTheAimAndTheShotsResum
     EXPECT_EQ(mainGun->CurrentBulletCount, 10) << "this frame fired on the last frame's check";
     Frames(1, Frame);
     EXPECT_EQ(mainGun->CurrentBulletCount, 9);
-    EXPECT_TRUE(animation->IsShooting);
+    EXPECT_TRUE(Shooting());
 }
 
 TEST_F(StickmanShootingTest, TheLineOfFireStartsAUnitBehindTheMuzzle) {
@@ -243,7 +243,7 @@ TEST_F(StickmanShootingTest, AMagazineThatRunsOutStopsTheFireInTheFrameOfTheLast
         << "the first shot DelayBeforeFire after the start, then one per cooldown";
     EXPECT_EQ(ammo, (std::vector<int>{3, 2, 1, 0})) << "listeners hear only changes";
     EXPECT_FALSE(shooting->IsFiring);
-    EXPECT_FALSE(animation->IsShooting);
+    EXPECT_FALSE(Shooting());
     EXPECT_EQ(mainGun->CurrentBullet, nullptr);
 }
 
@@ -289,7 +289,7 @@ TEST_P(StartingToFire, NeedsTheCooldownOverAndAShotInTheMagazine) {
 
     shooting->StartFiring();
     EXPECT_EQ(shooting->IsFiring, c.ExpectedFiring);
-    EXPECT_EQ(animation->IsShooting, c.ExpectedFiring);
+    EXPECT_EQ(Shooting(), c.ExpectedFiring);
     if (!c.ExpectedFiring) {
         mainGun->AddBullet(&ShotKind());
         Frames(20, Frame);
@@ -330,7 +330,7 @@ TEST_F(StickmanShootingTest, AStartWithoutTargetsStartsAndStopsWithinTheFrame) {
     shooting->StartFiring();
     Frames(1, Frame);
     EXPECT_EQ(events, (std::vector<std::string>{"Start@7", "Stop@8"}));
-    EXPECT_FALSE(animation->IsShooting);
+    EXPECT_FALSE(Shooting());
 }
 
 TEST_F(StickmanShootingTest, WithoutACurrentBossTheOldTargetsAreKept) {
@@ -366,7 +366,7 @@ TEST_F(StickmanShootingTest, DeathAndADragStopTheFireOnceEach) {
     stickman->Death();
     shooting->StopFiring();
     EXPECT_EQ(events, (std::vector<std::string>{"Start@27", "Stop@27"}));
-    EXPECT_FALSE(animation->IsShooting);
+    EXPECT_FALSE(Shooting());
 }
 
 TEST_F(StickmanShootingTest, AStickmanWithoutAnAnimationShootsAllTheSame) {
@@ -375,6 +375,7 @@ TEST_F(StickmanShootingTest, AStickmanWithoutAnAnimationShootsAllTheSame) {
     StartBoss();
     StickmanOptions options;
     options.WithAnimation = false;
+    options.WithMovement = false;
     MakeStickman(options);
     Settle();
     shooting->StartFiring();

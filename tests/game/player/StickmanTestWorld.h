@@ -1,60 +1,43 @@
-// A world for the tests of the stickman's shooting, grenade throw and pickups: a stickman built by
-// code with its main gun on a turning pivot, its grenade gun, its pickup collector, and scripted
-// stand-ins for its animation and movement observers that write what they are asked into a log;
-// bosses and their weak parts come from the boss tests' world. Test code only.
+// A world for the stickman's tests: a stickman built by code with its main gun on a turning pivot,
+// its grenade gun, its pickup collector, and on request its real animation (an animator playing a
+// small controller with the game's parameter names, a run clip of known root motion and a throw
+// clip of known length), its movement and its joystick controller on a scripted pointer. Bosses
+// and their weak parts come from the boss tests' world. Test code only.
 #pragma once
 
 #include "core/ActorObserver.h"
+#include "core/ui/VirtualJoystick.h"
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/Animator.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
+#include "game/player/HumanoidPlayerAnimation.h"
+#include "game/player/StickmanAnimation.h"
 #include "game/player/StickmanGrenadeThrowing.h"
-#include "game/player/StickmanHooks.h"
+#include "game/player/StickmanJoystickController.h"
 #include "game/player/StickmanMain.h"
+#include "game/player/StickmanMovement.h"
 #include "game/player/StickmanPickupTrigger.h"
 #include "game/player/StickmanShooting.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Gun.h"
 #include "game/weapons/GunSettings.h"
 #include "tests/game/boss/BossTestWorld.h"
+#include "tests/support/PointerScript.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace Tovarin::Quellbrand::Testing {
 
-// The stickman's animation as the shooting and the throw see it: every call is written into
-// `Calls` with the game time, and the current flag and layer weight can be read back.
-class ScriptedStickmanAnimation : public Core::ActorObserver<StickmanMain>, public StickmanAnimationHooks {
-public:
-    CallLog* Calls = nullptr;
-    float Delay = 0.25f;
-    float Duration = 0.5f;
-    bool IsShooting = false;
-    float TopLayerWeight = 0;
-
-    void SetIsShooting(bool value) override {
-        if (value != IsShooting)
-            Note(value ? "Shooting on" : "Shooting off");
-        IsShooting = value;
-    }
-    void SetTopLayerWeight(float value) override {
-        TopLayerWeight = value;
-        Note("Layer " + std::to_string(static_cast<int>(value)));
-    }
-    void Throw(bool rigth) override { Note(rigth ? "ThrowRight" : "ThrowLeft"); }
-    float ThrowDelay() const override { return Delay; }
-    float ThrowDuration() const override { return Duration; }
-
-    void Note(const std::string& call) {
-        if (Calls)
-            Calls->push_back(call + "@" + std::to_string(Engine::Time::GameTime()));
-    }
-};
-
-class ScriptedStickmanMovement : public Core::ActorObserver<StickmanMain>, public StickmanMoveHooks {
-public:
-    Engine::Vector2 MoveVector{0.0f};
-    Engine::Vector2 LastMoveVectorXZ() const override { return MoveVector; }
-};
+// Writes an editor-set field of a component by its declared name, as a scene file would.
+template <class T, class M> void SetDescribedField(T& component, std::string_view name, const M& value) {
+    const Engine::FieldInfo* field = Engine::RecordOf<T>().Find(name);
+    ASSERT_NE(field, nullptr) << name;
+    *static_cast<M*>(field->Access(&component)) = value;
+}
 
 struct StickmanOptions {
     Engine::Vector3 Position{0, 0, -8};
@@ -62,12 +45,28 @@ struct StickmanOptions {
     std::string MainGun = R"("Cooldown": 0.25, "BulletsAmount": 10, "InfiniteAmmo": true)";
     std::string GrenadeGun = R"("Cooldown": 0, "BulletsAmount": 1, "InfiniteAmmo": true)";
     bool WithAnimation = true;
-    bool WithMovement = false;
+    bool WithMovement = true;
+    bool WithJoystick = false;
+    // The wrapper's throwDelay; the throw clip lasts ThrowLength.
+    float ThrowDelay = 0.25f;
+    bool WithThrowClip = true;
 };
 
 class StickmanTestWorld : public BossTestWorld {
 protected:
     static constexpr float Frame = 1.0f / 16.0f;
+    // The test run clip carries the stickman this far forward per second.
+    static constexpr float RunSpeed = 4.0f;
+    static constexpr float ThrowLength = 0.5f;
+
+    StickmanTestWorld() {
+        animationSystem = std::make_unique<Engine::AnimationSystem>(world);
+        world.SetInputSource(&pointer);
+    }
+    ~StickmanTestWorld() override {
+        world.SetInputSource(nullptr);
+        animationSystem.reset();
+    }
 
     const GunSettings& AddGunKind(const std::string& name, const std::string& data) {
         EXPECT_TRUE(
@@ -75,8 +74,50 @@ protected:
         return *assets.Settings<GunSettings>(name);
     }
 
-    // Stickman / GunPivot / MainGun / Muzzle, and Stickman / GrenadeGun / Hand. The muzzle is a
-    // unit ahead of the pivot, and everything faces +Z, towards a boss at the origin.
+    // The game's parameter names on a controller of an idle and a run state, death and victory
+    // states, and an upper-body layer (index 1) with the two throws.
+    void AddTestController() {
+        Engine::AnimationLibrary& library = Engine::AnimationLibrary::Of(assets);
+        if (library.FindClipQuietly("TestRun"))
+            return;
+        ASSERT_TRUE(library.AddClip("TestPose", R"({"Length": 1, "Loop": true, "Curves": []})"));
+        ASSERT_TRUE(library.AddClip("TestRun", R"({"Length": 0.5, "Loop": true,
+            "RootMotion": {"Displacement": [0, 0, )" + std::to_string(RunSpeed * 0.5f) +
+                                                   R"(], "Turn": 0}, "Curves": []})"));
+        ASSERT_TRUE(library.AddClip("TestThrow", R"({"Length": )" + std::to_string(ThrowLength) +
+                                                     R"(, "Loop": false, "Curves": []})"));
+        ASSERT_TRUE(library.AddController("TestStickman", R"({
+            "Parameters": [
+                {"Name": "Running", "Type": "Bool"}, {"Name": "Shooting", "Type": "Bool"},
+                {"Name": "RunSpeed", "Type": "Float", "Default": 1}, {"Name": "Death", "Type": "Trigger"},
+                {"Name": "Victory", "Type": "Trigger"}, {"Name": "VelocityX", "Type": "Float"},
+                {"Name": "VelocityY", "Type": "Float"}, {"Name": "ThrowRight", "Type": "Trigger"},
+                {"Name": "ThrowLeft", "Type": "Trigger"}],
+            "Layers": [
+                {"Name": "Base", "DefaultState": "Idle", "States": [
+                    {"Name": "Idle", "Clip": "TestPose", "Transitions": [
+                        {"To": "Run", "Conditions": [{"Parameter": "Running", "Mode": "If"}]}]},
+                    {"Name": "Run", "Clip": "TestRun", "Transitions": [
+                        {"To": "Idle", "Conditions": [{"Parameter": "Running", "Mode": "IfNot"}]}]},
+                    {"Name": "Dead", "Clip": "TestPose"},
+                    {"Name": "Victory", "Clip": "TestPose"}],
+                 "AnyState": [
+                    {"To": "Dead", "Conditions": [{"Parameter": "Death", "Mode": "If"}]},
+                    {"To": "Victory", "Conditions": [{"Parameter": "Victory", "Mode": "If"}]}]},
+                {"Name": "Upper", "Weight": 0, "DefaultState": "Empty", "States": [
+                    {"Name": "Empty"},
+                    {"Name": "ThrowRight", "Clip": "TestThrow"},
+                    {"Name": "ThrowLeft", "Clip": "TestThrow"}],
+                 "AnyState": [
+                    {"To": "ThrowRight", "CanTransitionToSelf": true,
+                     "Conditions": [{"Parameter": "ThrowRight", "Mode": "If"}]},
+                    {"To": "ThrowLeft", "CanTransitionToSelf": true,
+                     "Conditions": [{"Parameter": "ThrowLeft", "Mode": "If"}]}]}]})"));
+    }
+
+    // Stickman / GunPivot / MainGun / Muzzle, Stickman / GrenadeGun / Hand and Stickman / Model
+    // (the animator and its wrapper). The muzzle is a unit ahead of the pivot, and everything
+    // faces +Z, towards a boss at the origin.
     StickmanMain& MakeStickman(const StickmanOptions& options = {}) {
         Engine::GameObject& root = world.CreateGameObject("Stickman");
         root.SetActive(false);
@@ -105,16 +146,31 @@ protected:
         collector = &root.AddComponent<StickmanPickupTrigger>();
         collector->Stickman = stickman;
         if (options.WithAnimation) {
-            animation = &root.AddComponent<ScriptedStickmanAnimation>();
-            animation->Calls = &animationCalls;
+            AddTestController();
+            Engine::Transform& model = Child("Model", root.GetTransform(), {0, 0, 0});
+            animator = &model.GetGameObject().AddComponent<Engine::Animator>();
+            animator->Controller = "TestStickman";
+            playerAnimation = &model.GetGameObject().AddComponent<HumanoidPlayerAnimation>();
+            SetDescribedField(*playerAnimation, "throwDelay", options.ThrowDelay);
+            if (options.WithThrowClip)
+                SetDescribedField(*playerAnimation, "throwClip", std::string("TestThrow"));
+            animation = &root.AddComponent<StickmanAnimation>();
         }
         if (options.WithMovement)
-            movement = &root.AddComponent<ScriptedStickmanMovement>();
+            movement = &root.AddComponent<StickmanMovement>();
+        if (options.WithJoystick) {
+            joystick = &world.CreateGameObject("Joystick").AddComponent<Core::VirtualJoystick>();
+            controller = &root.AddComponent<StickmanJoystickController>();
+            controller->Joystick = joystick;
+        }
 
         root.SetActive(true);
         stickman->Respawn();
         return *stickman;
     }
+
+    // The animator's "Shooting"; false without an animation.
+    bool Shooting() const { return playerAnimation && playerAnimation->IsShooting(); }
 
     // Straight shots of 10 damage: no drop, fast enough to cross the arena in a few steps.
     const BulletSettings& ShotKind() {
@@ -150,16 +206,26 @@ protected:
         return t;
     }
 
+    // One frame of the pointer: pressed, moved or released at a screen point.
+    void Press(Engine::Vector2 p) { pointer.Down(p), Frames(1, Frame); }
+    void Drag(Engine::Vector2 p) { pointer.Move(p), Frames(1, Frame); }
+    void Release(Engine::Vector2 p) { pointer.Up(p), Frames(1, Frame); }
+
+    std::unique_ptr<Engine::AnimationSystem> animationSystem;
+    Engine::Testing::PointerScript pointer;
     StickmanMain* stickman = nullptr;
     BubleGun* mainGun = nullptr;
     Gun* grenadeGun = nullptr;
     StickmanShooting* shooting = nullptr;
     StickmanGrenadeThrowing* throwing = nullptr;
     StickmanPickupTrigger* collector = nullptr;
-    ScriptedStickmanAnimation* animation = nullptr;
-    ScriptedStickmanMovement* movement = nullptr;
+    Engine::Animator* animator = nullptr;
+    HumanoidPlayerAnimation* playerAnimation = nullptr;
+    StickmanAnimation* animation = nullptr;
+    StickmanMovement* movement = nullptr;
+    Core::VirtualJoystick* joystick = nullptr;
+    StickmanJoystickController* controller = nullptr;
     BossPartsHandler* handler = nullptr;
-    CallLog animationCalls;
 };
 
 } // namespace Tovarin::Quellbrand::Testing
