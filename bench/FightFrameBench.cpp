@@ -1,13 +1,18 @@
 // The cost of one fight frame as the game runs it headless: the real level scene and start-up
-// flow, the stickman standing and firing at a boss of twelve weak parts (bullets in flight, hits,
-// the animators, the fight's cameras as the scene has them), with every system of the application
-// but drawing. It reports the microseconds of a frame and the heap allocations per frame, overall
+// flow, the stickman standing and firing at the level's boss (bullets in flight, hits, the boss's
+// attacks, the animators, the fight's cameras as the scene has them), with every system of the
+// application but drawing. The stickman is made immortal and the boss's parts too tough to come
+// off, so every measured frame is a frame of the fight; a level whose boss comes from the boss
+// manager gets a stand-in of twelve parts. It reports the microseconds of a frame and the heap allocations per frame, overall
 // and in the frames in which nothing was spawned or removed (no shot, no hit, no effect): those must be zero, and the
 // benchmark reports an error when they are not.
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "engine/time/Time.h"
 #include "engine/world/World.h"
+#include "game/boss/BossMain.h"
+#include "game/boss/BossPartsHandler.h"
+#include "game/boss/FireableBossPart.h"
 #include "game/flow/SignalBus.h"
 #include "game/player/StickmanMain.h"
 #include "game/player/StickmanShooting.h"
@@ -138,6 +143,12 @@ void BM_FightFrame(benchmark::State& state) {
         return;
     }
     BubleGun& gun = *shooting->Gun.Get();
+    // The run must stay a fight: the stickman survives the boss's attacks, and no part comes off.
+    stickman->Immortal = true;
+    if (const BossPartsHandler* parts = SignalBus::CurrentBoss.Value()->GetObserver<BossPartsHandler>())
+        for (const Engine::Handle<FireableBossPart>& part : parts->Parts)
+            if (FireableBossPart* p = part.Get())
+                p->CurrentHealth.SetValue(100000000);
     // Off the pickups' spawn points: ammunition taken into the queue would make the count the
     // queue's length again.
     stickman->GetTransform().SetPosition(Engine::Vector3(0, 0, -9.5f));

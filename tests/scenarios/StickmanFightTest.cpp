@@ -1,7 +1,10 @@
-// A fight played with the pointer alone, as a player's finger would: StandAndFire.jsonl presses,
-// drags just past the joystick's threshold and lets go once a second, so the stickman stands on
-// its spot (where ammunition keeps coming back) and fires at the boss after every release. No key
-// is pressed: the boss falls to the stickman's bullets.
+// A fight played with the pointer alone, as a player's finger would, against the first level's
+// boss with its attacks: DodgeAndFire.jsonl stands the stickman still and fires (a press, a drag
+// just past the joystick's threshold, a release, once a second) between the boss's attacks, runs
+// it to and fro through the bomb volleys and the void zones, and runs it ahead of the laser's sweep
+// before standing again. The script follows the fight of the default headless seed frame by frame;
+// retuning the boss or its attacks calls for a new one. No key is pressed: the boss falls to the
+// stickman's bullets.
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,7 @@ using nlohmann::json;
 namespace {
 
 const std::filesystem::path Script = std::filesystem::path(QB_SOURCE_ASSET_DIR) / ".." / "tests" / "scenarios" /
-                                     "StandAndFire.jsonl";
+                                     "DodgeAndFire.jsonl";
 
 TEST(StickmanFight, PointerLinesAloneWinTheFirstFight) {
     ASSERT_EQ(Scenario::ReadText(Script).find("\"key\""), std::string::npos) << "pointer lines only";
