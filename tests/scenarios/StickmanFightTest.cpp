@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,13 @@ TEST(StickmanFight, PointerLinesAloneWinTheFirstFight) {
         ++begin;
     ASSERT_LT(begin, trace.size()) << "the fight never began";
     std::vector<int> ammo, health;
+    std::set<std::string> phases;
     std::vector<std::string> ending;
     for (size_t i = begin; i < trace.size(); ++i) {
         const json& line = trace[i];
         const std::string signal = line.value("signal", "");
+        if (line.contains("phase"))
+            phases.insert(line["phase"].get<std::string>());
         if (signal == "PlayerAmmoCount")
             ammo.push_back(line["value"].get<int>());
         else if (signal == "BossHealthCurrent")
@@ -63,6 +67,8 @@ TEST(StickmanFight, PointerLinesAloneWinTheFirstFight) {
         EXPECT_LT(health[i], health[i - 1]) << "the boss's health only falls";
     EXPECT_EQ(health.back(), 0);
     EXPECT_EQ(ending, (std::vector<std::string>{"BossDead", "LevelSceneFinish"})) << "the boss died first";
+    EXPECT_EQ(phases, (std::set<std::string>{"BossBombardirPhase", "BossLaserPhase", "BossVoidZonePhase"}))
+        << "the stickman lived through every kind of attack";
     auto analytics = Scenario::ReadLines(dir / "analytics.jsonl");
     ASSERT_GE(analytics.size(), 2u);
     EXPECT_EQ(analytics[1]["result"], "completed") << "the fight counts as won";
