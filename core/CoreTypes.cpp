@@ -6,6 +6,7 @@
 #include "core/SettingSystem/RemoteSettingsLoader.h"
 #include "core/SettingSystem/SettingsManager.h"
 #include "core/TriggerInformer.h"
+#include "core/ui/VirtualJoystick.h"
 #include "engine/assets/Reflection.h"
 
 namespace Tovarin::Core {
@@ -15,6 +16,7 @@ void RegisterCoreTypes() {
     r.RegisterComponent<AppStateMachine>("AppStateMachine");
     r.RegisterComponent<TriggerInformer>("TriggerInformer");
     r.RegisterComponent<CollisionInformer>("CollisionInformer");
+    r.RegisterComponent<VirtualJoystick>("VirtualJoystick");
     r.RegisterComponent<AnalyticSendManager>("AnalyticSendManager");
     r.RegisterComponent<SettingSystem::SettingsManager>("SettingsManager");
     r.RegisterSettings<SettingSystem::GameSettings>("GameSettings");

@@ -27,13 +27,17 @@
 #include "game/boss/BossAnimation.h"
 #include "game/boss/BossAttackPhase.h"
 #include "game/boss/BossAttacking.h"
+#include "game/boss/BossHUD.h"
 #include "game/boss/BossHealth.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/BossMovement.h"
 #include "game/boss/BossPartsHandler.h"
 #include "game/boss/BossSettings.h"
 #include "game/boss/FireableBossPart.h"
+#include "game/boss/FireableBossPartHUD.h"
+#include "game/boss/HitPointLabel.h"
 #include "game/boss/HumanoidBossAnimation.h"
+#include "game/boss/RendererColorAnimator.h"
 #include "game/boss/VoidZone.h"
 #include "game/boss/VoidZoneHitTrigger.h"
 #include "game/camera/PlayerCameraController.h"
@@ -55,10 +59,19 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlumoEventManager.h"
+#include "game/player/HumanoidPlayerAnimation.h"
+#include "game/player/StickmanAnimation.h"
+#include "game/player/StickmanBulletPickupHUD.h"
 #include "game/player/StickmanBulletTrigger.h"
+#include "game/player/StickmanGrenadeThrowing.h"
+#include "game/player/StickmanJoystickController.h"
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
+#include "game/player/StickmanMovement.h"
+#include "game/player/StickmanPickupTrigger.h"
+#include "game/player/StickmanShooting.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/ui/UIBossHUDPanel.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -122,10 +135,23 @@ void RegisterGameTypes() {
     r.RegisterComponent<HumanoidBossAnimation>("HumanoidBossAnimation");
     r.RegisterComponent<VoidZone>("VoidZone");
     r.RegisterComponent<VoidZoneHitTrigger>("VoidZoneHitTrigger");
+    r.RegisterComponent<BossHUD>("BossHUD");
+    r.RegisterComponent<RendererColorAnimator>("RendererColorAnimator");
+    r.RegisterComponent<FireableBossPartHUD>("FireableBossPartHUD");
+    r.RegisterComponent<HitPointLabel>("HitPointLabel");
+    r.RegisterComponent<UI::UIBossHUDPanel>("UIBossHUDPanel");
     r.RegisterComponent<StickmanMain>("StickmanMain");
+    r.RegisterComponent<StickmanShooting>("StickmanShooting");
+    r.RegisterComponent<StickmanGrenadeThrowing>("StickmanGrenadeThrowing");
+    r.RegisterComponent<StickmanPickupTrigger>("StickmanPickupTrigger");
+    r.RegisterComponent<StickmanBulletPickupHUD>("StickmanBulletPickupHUD");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
     r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");
+    r.RegisterComponent<StickmanMovement>("StickmanMovement");
+    r.RegisterComponent<StickmanJoystickController>("StickmanJoystickController");
+    r.RegisterComponent<StickmanAnimation>("StickmanAnimation");
+    r.RegisterComponent<HumanoidPlayerAnimation>("HumanoidPlayerAnimation");
 
     r.RegisterSettings<GunSettings>("GunSettings");
     r.RegisterSettings<BulletSettings>("BulletSettings");

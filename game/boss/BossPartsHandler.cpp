@@ -21,6 +21,8 @@ void BossPartsHandler::CollectParts(std::vector<FireableBossPart*>& out) const {
 
 void BossPartsHandler::OnValidate() {
     ActorObserver::OnValidate();
+    if (!ColorAnim)
+        ColorAnim = GetComponent<RendererColorAnimator>();
     std::vector<FireableBossPart*> found;
     CollectParts(found);
     for (FireableBossPart* part : found)
@@ -28,6 +30,8 @@ void BossPartsHandler::OnValidate() {
 }
 
 void BossPartsHandler::OnCreate() {
+    if (!ColorAnim)
+        ColorAnim = GetComponent<RendererColorAnimator>();
     std::vector<FireableBossPart*> found;
     CollectParts(found);
     Parts.clear();
@@ -57,6 +61,8 @@ void BossPartsHandler::OnPartHitted(FireableBossPart* part, Bullet* bullet) {
     OnPartHit.Raise(part, bullet);
     if (part->CurrentHealth.Value() == 0)
         part->Detach(0);
+    if (RendererColorAnimator* flash = ColorAnim.Get())
+        flash->Play();
     if (BossAnimation* anim = BossAnim())
         if (HumanoidBossAnimation* wrapper = anim->Anim.Get())
             wrapper->Hit();

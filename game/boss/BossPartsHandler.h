@@ -10,6 +10,7 @@
 #include "engine/object/Transform.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/FireableBossPart.h"
+#include "game/boss/RendererColorAnimator.h"
 
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     Core::GameSignal<FireableBossPart*, Bullet*> OnPartHit;
     // Every part that came off.
     Core::GameSignal<FireableBossPart*> OnPartDetach;
+    // The boss's hit flash; the one on the handler's own object when the data leaves it empty.
+    Engine::Handle<RendererColorAnimator> ColorAnim;
     // Where parts go when they come off; given to every part that has none of its own.
     Engine::Handle<Engine::Transform> DetachParent;
     // The parts still on the boss. A part stays listed while its detach delay runs and leaves
@@ -33,14 +36,16 @@ public:
     // The boss's animation observer, looked up at each use; null when the boss has none.
     BossAnimation* BossAnim() const;
 
-    // Edit-time validation: the actor, then the handler's DetachParent copied into every part.
+    // Edit-time validation: the actor, the flash of this object when none is set, then the
+    // handler's DetachParent copied into every part.
     void OnValidate() override;
     // On boss creation, before the parts' own creation may have run: every part on this object
-    // and its active descendants, in depth-first tree order, joins Parts and is listened to.
+    // and its active descendants, in depth-first tree order, joins Parts and is listened to. An
+    // empty ColorAnim takes the flash of this object, as editing the boss would.
     void OnCreate() override;
 
     // A part took a bullet's damage: relayed, the part detached at once when it is down to 0,
-    // then the hit animation. A boss killed by this hit is already dead here.
+    // then the flash, then the hit animation. A boss killed by this hit is already dead here.
     void OnPartHitted(FireableBossPart* part, Bullet* bullet);
     // A part came off: it leaves Parts, then knocks off its linked parts, then its neighbours.
     void OnPartDetached(FireableBossPart* part);
@@ -53,6 +58,7 @@ public:
 
     static void Describe(Engine::RecordBuilder<BossPartsHandler>& t) {
         t.Base<Core::ActorObserver<BossMain>>();
+        t.Field("ColorAnim", &BossPartsHandler::ColorAnim);
         t.Field("DetachParent", &BossPartsHandler::DetachParent);
     }
 
