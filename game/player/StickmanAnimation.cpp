@@ -12,10 +12,12 @@ void StickmanAnimation::ConnectToActor() {
 }
 
 void StickmanAnimation::OnRespawn() {
+    ActorObserver::OnRespawn();
     SignalBus::BossDead.AddListener(Core::Listener<>::Bind<&StickmanAnimation::BossOnDead>(this));
 }
 
 void StickmanAnimation::OnDead() {
+    ActorObserver::OnDead();
     SignalBus::BossDead.RemoveListener(Core::Listener<>::Bind<&StickmanAnimation::BossOnDead>(this));
     if (HumanoidPlayerAnimation* anim = Anim.Get())
         anim->Death();

@@ -36,8 +36,15 @@ void StickmanJoystickController::Listen(bool isOn) {
     }
 }
 
-void StickmanJoystickController::OnRespawn() { Listen(true); }
-void StickmanJoystickController::OnDead() { Listen(false); }
+void StickmanJoystickController::OnRespawn() {
+    ActorObserver::OnRespawn();
+    Listen(true);
+}
+
+void StickmanJoystickController::OnDead() {
+    ActorObserver::OnDead();
+    Listen(false);
+}
 
 void StickmanJoystickController::JoystickOnStartDrag() {
     if (StickmanShooting* shooting = shootModule())

@@ -73,6 +73,7 @@ void StickmanMovement::AnimMoveCallback(Vector3 deltaPos, Quaternion deltaRot) {
 }
 
 void StickmanMovement::OnCreate() {
+    ActorObserver::OnCreate();
     if (HumanoidPlayerAnimation* anim = Anim()) {
         Engine::Handle<StickmanMovement> self(this);
         anim->OnAnimMove = [self](Vector3 deltaPos, Quaternion deltaRot) {
