@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/world/World.h"
 #include "game/boss/BossMain.h"
+#include "game/boss/FireableBossPart.h"
 #include "game/camera/PlayerCameraController.h"
 #include "game/camera/ThirdPersonOrbitCamera.h"
 #include "game/player/StickmanMain.h"
@@ -95,6 +96,7 @@ TEST_P(CameraView, TheStickmanAndTheBossStayInThePictureOnEveryScreenShape) {
         int worstStickmanFrame = 0, worstBossFrame = 0;
         std::string worstName;
         std::vector<Engine::MeshRenderer*> renderers;
+        std::vector<FireableBossPart*> parts;
         for (int frame = 1; frame <= LastFrame; ++frame) {
             app.Step();
             Engine::World& world = app.World();
@@ -130,11 +132,19 @@ TEST_P(CameraView, TheStickmanAndTheBossStayInThePictureOnEveryScreenShape) {
             for (Engine::MeshRenderer* r : renderers)
                 if (float m = AllCornersInside(*camera, r->WorldBounds()); m < worstStickman)
                     worstStickman = m, worstStickmanFrame = frame, worstName = r->GetGameObject().Path();
-            renderers.clear();
-            boss->GetGameObject().GetComponentsInChildren(renderers);
-            for (Engine::MeshRenderer* r : renderers)
-                if (float m = Inside(*camera, r->WorldBounds().center); m < worstBoss)
-                    worstBoss = m, worstBossFrame = frame;
+            // The parts still on the boss: ones knocked off fall where they may, and beams, markers
+            // and zones reach out of the picture by design.
+            parts.clear();
+            boss->GetGameObject().GetComponentsInChildren(parts);
+            for (FireableBossPart* part : parts) {
+                if (!part->IsAttached())
+                    continue;
+                renderers.clear();
+                part->GetGameObject().GetComponentsInChildren(renderers);
+                for (Engine::MeshRenderer* r : renderers)
+                    if (float m = Inside(*camera, r->WorldBounds().center); m < worstBoss)
+                        worstBoss = m, worstBossFrame = frame;
+            }
         }
         EXPECT_GT(worstStickman, 0.0f) << "the whole stickman, worst at frame " << worstStickmanFrame << " ("
                                        << worstName << ")";
