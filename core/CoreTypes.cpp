@@ -6,6 +6,14 @@
 #include "core/SettingSystem/RemoteSettingsLoader.h"
 #include "core/SettingSystem/SettingsManager.h"
 #include "core/TriggerInformer.h"
+#include "core/ui/FrameUIManager.h"
+#include "core/ui/PointerInformer.h"
+#include "core/ui/ProgressBar.h"
+#include "core/ui/SafeAreaFitter.h"
+#include "core/ui/UIBindedButton.h"
+#include "core/ui/UIBindedTextNumberElement.h"
+#include "core/ui/UICustomShadow.h"
+#include "core/ui/UIFrame.h"
 #include "engine/assets/Reflection.h"
 
 namespace Tovarin::Core {
@@ -19,6 +27,18 @@ void RegisterCoreTypes() {
     r.RegisterComponent<SettingSystem::SettingsManager>("SettingsManager");
     r.RegisterSettings<SettingSystem::GameSettings>("GameSettings");
     r.RegisterSettings<SettingSystem::RemoteSettingsLoader>("RemoteSettingsLoader");
+    r.RegisterComponent<UIElement>("UIElement");
+    r.RegisterComponent<UIFrame>("UIFrame");
+    r.RegisterComponent<FrameUIManager>("FrameUIManager");
+    r.RegisterComponent<UIBindedTextNumberElement>("UIBindedTextNumberElement");
+    r.RegisterComponent<UIBindedButton>("UIBindedButton");
+    r.RegisterComponent<ProgressBar>("ProgressBar");
+    r.RegisterComponent<SafeAreaFitter>("SafeAreaFitter");
+    r.RegisterComponent<SafeAreaCompensator>("SafeAreaCompensator");
+    r.RegisterComponent<UICustomShadow>("UICustomShadow");
+    r.RegisterComponent<UIOutline8>("UIOutline8");
+    r.RegisterComponent<UIOutlineShadow>("UIOutlineShadow");
+    r.RegisterComponent<PointerInformer>("PointerInformer");
 }
 
 } // namespace Tovarin::Core

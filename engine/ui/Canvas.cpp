@@ -136,6 +136,32 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         Visit(object.ChildObject(i), here, frame);
 }
 
+Engine::Rect Canvas::ComputeLocalRect(const RectTransform& rt) {
+    Engine::Rect p{0, 0, 0, 0};
+    bool found = false;
+    for (GameObject* up = rt.GetGameObject().ParentObject(); up; up = up->ParentObject()) {
+        if (Canvas* c = up->GetComponent<Canvas>()) {
+            const Vector2 size = c->Size();
+            p = {0, 0, size.x, size.y};
+            found = true;
+            break;
+        }
+        if (RectTransform* parent = up->GetComponent<RectTransform>()) {
+            p = ComputeLocalRect(*parent);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const Vector2 size{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+        p = {0, 0, size.x, size.y};
+    }
+    const Vector2 amin = Vector2(p.x, p.y) + Vector2(p.width, p.height) * rt.AnchorMin;
+    const Vector2 amax = Vector2(p.x, p.y) + Vector2(p.width, p.height) * rt.AnchorMax;
+    const Vector2 size = (amax - amin) + rt.SizeDelta;
+    return {-size.x * rt.Pivot.x, -size.y * rt.Pivot.y, size.x, size.y};
+}
+
 const Canvas::Entry* Canvas::Raycast(Vector2 p) const {
     for (size_t i = graphics.size(); i-- > 0;) {
         const Entry& e = graphics[i];

@@ -49,6 +49,10 @@ public:
     // one (first vertex, clip) pair wherever the clip changes.
     void BuildMesh(VertexStream& stream, std::vector<std::pair<size_t, std::optional<Engine::Rect>>>& clips) const;
 
+    // A rectangle's local rectangle (relative to its pivot, in its units) computed from the
+    // anchors up to its canvas as they are now, without a layout pass.
+    static Engine::Rect ComputeLocalRect(const RectTransform& rect);
+
     // Every enabled canvas of the world on active objects, in drawing order.
     static void Collect(World& world, std::vector<Canvas*>& out);
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -51,6 +52,7 @@ void RegisterUITypes() {
     r.RegisterComponent<Button>("Button");
     r.RegisterComponent<Toggle>("Toggle");
     r.RegisterComponent<Slider>("Slider");
+    r.RegisterComponent<ScrollRect>("ScrollRect");
     r.RegisterComponent<EventSystem>("EventSystem");
 
     AnimatedProperties::Register(
