@@ -18,6 +18,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenScheduler.h"
+#include "engine/ui/UISystem.h"
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
 
@@ -66,6 +67,7 @@ Application::~Application() {
     physics.reset();
     world.reset();
     audio.reset();
+    ui.reset();
     renderer.reset();
 }
 
@@ -120,6 +122,8 @@ bool Application::Initialize() {
     world = std::make_unique<Engine::World>();
     nullRenderer = std::make_unique<Engine::NullRenderBackend>();
     renderer = std::make_unique<Engine::RenderSystem>(nullRenderer.get());
+    ui = std::make_unique<Engine::UI::UISystem>(renderer.get());
+    world->AddSystem(ui.get());
     world->AddSystem(renderer.get());
     world->SetAssets(assets.get());
     world->SetStorage(store.get());

@@ -17,6 +17,9 @@ class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
 class TweenScheduler;
+namespace UI {
+class UISystem;
+} // namespace UI
 } // namespace Engine
 
 namespace Tovarin::Core::SettingSystem {
@@ -76,6 +79,8 @@ private:
     std::unique_ptr<ScriptedInput> input;
     std::unique_ptr<Engine::RenderBackend> nullRenderer;
     std::unique_ptr<Engine::RenderSystem> renderer;
+    // Builds the UI layer's batches just before the renderer's turn, when something draws.
+    std::unique_ptr<Engine::UI::UISystem> ui;
     // Outlives the world: the world's sources are stopped before the mixer goes.
     std::unique_ptr<Engine::AudioSystem> audio;
     std::unique_ptr<Engine::World> world;

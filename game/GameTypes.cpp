@@ -55,7 +55,14 @@
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/ui/GameUIManager.h"
+#include "game/ui/UIAmmoPanel.h"
 #include "game/ui/UIBossHUDPanel.h"
+#include "game/ui/UIBossHealthBar.h"
+#include "game/ui/UICheatMenu.h"
+#include "game/ui/UICounters.h"
+#include "game/ui/UIGameFrames.h"
+#include "game/ui/UIResultPanels.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -168,6 +175,21 @@ void RegisterGameTypes() {
     r.RegisterComponent<GameAudioPivot>("GameAudioPivot");
     r.RegisterComponent<GameAudioEmitter>("GameAudioEmitter");
     r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
+    r.RegisterComponent<UI::GameUIManager>("GameUIManager");
+    r.RegisterComponent<UI::UILevelStartFrame>("UILevelStartFrame");
+    r.RegisterComponent<UI::UILevelFrame>("UILevelFrame");
+    r.RegisterComponent<UI::UILevelFinishFrame>("UILevelFinishFrame");
+    r.RegisterComponent<UI::UIAmmoPanel>("UIAmmoPanel");
+    r.RegisterComponent<UI::UIAmmoItem>("UIAmmoItem");
+    r.RegisterComponent<UI::UIBossHealthBar>("UIBossHealthBar");
+    r.RegisterComponent<UI::UIWinPanel>("UIWinPanel");
+    r.RegisterComponent<UI::UIFailPanel>("UIFailPanel");
+    r.RegisterComponent<UI::UILevelCounter>("UILevelCounter");
+    r.RegisterComponent<UI::UIBossBeatedCount>("UIBossBeatedCount");
+    r.RegisterComponent<UI::UIBossBeatedRecord>("UIBossBeatedRecord");
+    r.RegisterComponent<UI::UINextButton>("UINextButton");
+    r.RegisterComponent<UI::UICheatMenu>("UICheatMenu");
+    r.RegisterComponent<UI::UICheatMenuOpener>("UICheatMenuOpener");
 }
 
 } // namespace Tovarin::Quellbrand

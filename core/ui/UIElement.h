@@ -88,6 +88,10 @@ public:
         t.Field("onShown", &UIElement::onShown);
         t.Field("onHidden", &UIElement::onHidden);
         t.Field("onShowHide", &UIElement::onShowHide);
+        t.Operation("Show", &UIElement::Show);
+        t.Operation("Hide", &UIElement::Hide);
+        t.Operation("ShowImmidiate", &UIElement::ShowImmidiate);
+        t.Operation("HideImmidiate", &UIElement::HideImmidiate);
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/World.h"
@@ -76,6 +77,7 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
     bool masks = false;
+    LayoutGroup* layoutGroup = nullptr;
     for (const auto& c : object.Components()) {
         Component* comp = c.get();
         if (comp->IsDestroyed())
@@ -92,7 +94,11 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
             }
         if (dynamic_cast<RectMask*>(comp))
             masks = true;
+        else if (auto* l = dynamic_cast<LayoutGroup*>(comp))
+            layoutGroup = l;
     }
+    if (layoutGroup && rt)
+        Arrange(object, *layoutGroup);
     if (rt) {
         const Engine::Rect& p = parent.Local;
         const Vector2 pmin{p.xMin(), p.yMin()}, psize{p.width, p.height};
@@ -134,6 +140,40 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
                 graphics.push_back({g, rt, here.Alpha, here.Blocks, masks ? parent.Clip : here.Clip});
     for (size_t i = 0; i < object.ChildObjectCount(); ++i)
         Visit(object.ChildObject(i), here, frame);
+}
+
+void Canvas::Arrange(GameObject& object, const LayoutGroup& group) {
+    // Children's rectangles, skipping the inactive ones; the run is centred on the parent.
+    float total = 0;
+    int count = 0;
+    for (size_t i = 0; i < object.ChildObjectCount(); ++i) {
+        GameObject& child = object.ChildObject(i);
+        if (!child.ActiveSelf())
+            continue;
+        if (RectTransform* r = child.GetComponent<RectTransform>()) {
+            total += group.Vertical ? r->SizeDelta.y : r->SizeDelta.x;
+            ++count;
+        }
+    }
+    if (count > 1)
+        total += group.Spacing * static_cast<float>(count - 1);
+    float at = -total * 0.5f;
+    for (size_t i = 0; i < object.ChildObjectCount(); ++i) {
+        GameObject& child = object.ChildObject(i);
+        if (!child.ActiveSelf())
+            continue;
+        RectTransform* r = child.GetComponent<RectTransform>();
+        if (!r)
+            continue;
+        r->AnchorMin = r->AnchorMax = {0.5f, 0.5f};
+        r->Pivot = {0.5f, 0.5f};
+        const float size = group.Vertical ? r->SizeDelta.y : r->SizeDelta.x;
+        if (group.Vertical)
+            r->AnchoredPosition = {0, -(at + size * 0.5f)};
+        else
+            r->AnchoredPosition = {at + size * 0.5f, 0};
+        at += size + group.Spacing;
+    }
 }
 
 Engine::Rect Canvas::ComputeLocalRect(const RectTransform& rt) {

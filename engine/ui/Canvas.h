@@ -18,6 +18,7 @@
 namespace Engine::UI {
 
 class Graphic;
+class LayoutGroup;
 class RectTransform;
 
 class Canvas : public UIBehaviour {
@@ -75,6 +76,7 @@ private:
         std::optional<Engine::Rect> Clip;
     };
     void Visit(GameObject& object, const Parent& parent, int64_t frame);
+    static void Arrange(GameObject& object, const LayoutGroup& group);
 
     std::vector<Entry> graphics;
     // Objects whose rectangle changed size in the pass; told after it, so that what they do

@@ -7,6 +7,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -53,6 +55,8 @@ void RegisterUITypes() {
     r.RegisterComponent<Toggle>("Toggle");
     r.RegisterComponent<Slider>("Slider");
     r.RegisterComponent<ScrollRect>("ScrollRect");
+    r.RegisterComponent<LayoutGroup>("LayoutGroup");
+    r.RegisterComponent<Dropdown>("Dropdown");
     r.RegisterComponent<EventSystem>("EventSystem");
 
     AnimatedProperties::Register(
