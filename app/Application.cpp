@@ -136,8 +136,9 @@ bool Application::Initialize() {
     world->AddSystem(audio.get());
     // Joins the world's systems itself: tweens advance in the animation turn.
     tweens = std::make_unique<Engine::TweenScheduler>(*world);
-    if (input)
-        world->SetInputSource(input.get());
+    if (options.AutoReady)
+        autoReadyInput = std::make_unique<AutoReadyInput>();
+    SetInputSource(input.get());
 
     if (!options.TraceFile.empty()) {
         trace = std::make_unique<SignalTrace>(*world, options.TraceFile);
@@ -151,12 +152,21 @@ bool Application::Initialize() {
     if (options.AutoReady) {
         Engine::GameObject& helper = world->CreateGameObject("AutoReady");
         world->DontDestroyOnLoad(helper);
-        helper.AddComponent<AutoReady>();
+        helper.AddComponent<AutoReady>().Taps = autoReadyInput.get();
     }
 
     // The start-up scene is created at the start of the first frame.
     world->LoadScene(StartupScene);
     return true;
+}
+
+void Application::SetInputSource(Engine::InputSource* source) {
+    if (autoReadyInput) {
+        autoReadyInput->SetInner(source);
+        world->SetInputSource(autoReadyInput.get());
+    } else {
+        world->SetInputSource(source);
+    }
 }
 
 void Application::Step() { world->Step(options.Dt); }

@@ -17,6 +17,7 @@ class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
 class TweenScheduler;
+class InputSource;
 namespace UI {
 class UISystem;
 } // namespace UI
@@ -28,6 +29,7 @@ class RemoteSettingsLoader;
 
 namespace Tovarin::Quellbrand::App {
 
+class AutoReadyInput;
 class ScriptedInput;
 class SignalTrace;
 
@@ -59,6 +61,9 @@ public:
     void Quit();
 
     Engine::World& World() { return *world; }
+    // Where the world's input comes from (a window, a script); with --auto-ready its taps are
+    // added on top.
+    void SetInputSource(Engine::InputSource* source);
     const Options& GetOptions() const { return options; }
     // The world's render system: with the null back end (nothing drawn) until the window sets its own.
     Engine::RenderSystem& Renderer() { return *renderer; }
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::unique_ptr<Engine::KeyValueStore> store;
     std::unique_ptr<ScriptedInput> input;
+    std::unique_ptr<AutoReadyInput> autoReadyInput;
     std::unique_ptr<Engine::RenderBackend> nullRenderer;
     std::unique_ptr<Engine::RenderSystem> renderer;
     // Builds the UI layer's batches just before the renderer's turn, when something draws.

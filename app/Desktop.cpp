@@ -25,7 +25,7 @@ Desktop::~Desktop() {
     // The world may outlive the window; it must not draw through a back end whose context is gone.
     app.Renderer().SetBackend(nullptr);
     if (window && app.GetOptions().InputFile.empty())
-        app.World().SetInputSource(nullptr);
+        app.SetInputSource(nullptr);
     backend.reset();
     window.reset();
 }
@@ -51,7 +51,7 @@ bool Desktop::Open(std::string& error) {
                       std::to_string(window->PixelHeight()));
     app.Renderer().SetBackend(backend.get());
     if (o.InputFile.empty())
-        app.World().SetInputSource(&window->Input());
+        app.SetInputSource(&window->Input());
     return true;
 }
 
