@@ -253,7 +253,10 @@ void Canvas::Collect(World& world, std::vector<Canvas*>& out) {
     for (Canvas* c : EnabledCanvases())
         if (&c->GetWorld() == &world && c->GetGameObject().ActiveInHierarchy())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder < b->SortingOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->SortingOrder < out[j - 1]->SortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 } // namespace Engine::UI
