@@ -7,6 +7,7 @@
 #include "engine/world/World.h"
 #include "game/flow/ApplicationStates.h"
 #include "game/ui/UICounters.h"
+#include "game/ui/UIHouseAdvert.h"
 
 #include <vector>
 
@@ -64,6 +65,16 @@ std::optional<Engine::Vector2> AutoReady::FindNextButton(Engine::World& world) {
 }
 
 void AutoReady::Update() {
+    if (Taps && !Taps->IsTapping())
+        if (auto* advert = GetWorld().FindObjectOfType<UI::UIHouseAdvert>(); advert && advert->CanClose()) {
+            Engine::UI::EventSystem::LayoutAll(GetWorld());
+            Engine::UI::Button* close = advert->CloseButton.Get();
+            const Engine::Vector2 at = close->Rect()->ScreenRect().center();
+            if (Engine::UI::EventSystem::PointerTarget(GetWorld(), at) == &close->GetGameObject()) {
+                Taps->Tap(at);
+                return;
+            }
+        }
     if (!waitingEntry || waitingEntry != entries || !Taps || Taps->IsTapping())
         return;
     Core::AppStateController* s = waiting.Get();

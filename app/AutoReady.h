@@ -3,7 +3,7 @@
 // the next button that is on screen and takes touches, through the input layer, as a finger would
 // (down on one frame, up on the next, at the button's centre). It keeps trying each frame until
 // such a button is there or another state is entered. The house advert's close button is tapped
-// the same way once it can be.
+// the same way as soon as it takes taps.
 #pragma once
 
 #include "engine/input/Input.h"

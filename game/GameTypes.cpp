@@ -62,6 +62,7 @@
 #include "game/ui/UICheatMenu.h"
 #include "game/ui/UICounters.h"
 #include "game/ui/UIGameFrames.h"
+#include "game/ui/UIHouseAdvert.h"
 #include "game/ui/UIResultPanels.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
@@ -190,6 +191,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<UI::UINextButton>("UINextButton");
     r.RegisterComponent<UI::UICheatMenu>("UICheatMenu");
     r.RegisterComponent<UI::UICheatMenuOpener>("UICheatMenuOpener");
+    r.RegisterComponent<UI::UIHouseAdvert>("UIHouseAdvert");
 }
 
 } // namespace Tovarin::Quellbrand

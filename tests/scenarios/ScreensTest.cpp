@@ -19,6 +19,8 @@
 #include "game/ui/UICheatMenu.h"
 #include "game/ui/UICounters.h"
 #include "game/ui/UIGameFrames.h"
+#include "game/ui/UIHouseAdvert.h"
+#include "engine/services/PublisherKit.h"
 #include "game/ui/UIResultPanels.h"
 #include "engine/ui/Dropdown.h"
 
@@ -151,6 +153,30 @@ TEST_F(ScreensTest, FiveQuickTapsOnTheLevelCounterOpenTheCheatMenuWhichLoadsTheT
     Press(Engine::KeyCode::F1);
     EXPECT_TRUE(menu->GetGameObject().ActiveSelf());
     EXPECT_TRUE(menu->IsShown());
+}
+
+TEST_F(ScreensTest, TheHouseAdvertIsACardThatItsCloseButtonDismissesOnlyAfterItsLength) {
+    Start();
+    Run(10);
+    UI::UIHouseAdvert* card = app->World().FindObjectOfType<UI::UIHouseAdvert>();
+    ASSERT_NE(card, nullptr);
+    int closed = 0;
+    ASSERT_TRUE(Engine::PublisherKit::ShowInterstitial("ad_interstitial_levels", [&] { ++closed; }));
+    EXPECT_TRUE(card->IsShown());
+    const Vector2 close = CentreOf(card->CloseButton.Get());
+    EXPECT_EQ(Engine::UI::EventSystem::PointerTarget(app->World(), {270, 480}), nullptr)
+        << "the card covers the screen; nothing under it takes a tap";
+    EXPECT_NE(Engine::UI::EventSystem::RaycastTop(app->World(), {270, 480}), nullptr);
+    TapAt(close);
+    Run(60);
+    EXPECT_EQ(closed, 0) << "3 s: too early";
+    Run(130);
+    EXPECT_EQ(closed, 0) << "it does not close by itself";
+    TapAt(close);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(card->IsShown());
+    TapAt(close);
+    EXPECT_EQ(closed, 1) << "the continuation runs once";
 }
 
 // What a player must read or touch lies inside the safe area and nothing of it overlaps.
