@@ -6,14 +6,22 @@
 
 namespace Engine::UI {
 
+namespace {
+bool onScreen = false;
+} // namespace
+
 UISystem::~UISystem() {
+    onScreen = false;
     ScreenDraw::Layer().Rebuild = nullptr;
     ScreenDraw::Layer().Vertices.clear();
     ScreenDraw::Layer().Batches.clear();
 }
 
+bool UISystem::IsOnScreen() { return onScreen; }
+
 void UISystem::Render(World& world) {
-    if (renderer && (!renderer->Backend() || !renderer->Backend()->Draws()))
+    onScreen = !renderer || (renderer->Backend() && renderer->Backend()->Draws());
+    if (!onScreen)
         return;
     BuildLayer(world);
 }

@@ -26,6 +26,9 @@ public:
     UISystem& operator=(const UISystem&) = delete;
 
     void Render(World& world) override;
+    // Whether the last render turn of a UI system drew to a screen someone can see (false in
+    // headless runs and before the first frame).
+    static bool IsOnScreen();
     // Lays out the canvases and fills the screen layer (Render does this when something draws).
     void BuildLayer(World& world);
     // Batches the last BuildLayer produced.

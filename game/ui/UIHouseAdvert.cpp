@@ -2,6 +2,7 @@
 
 #include "engine/services/PublisherKit.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UISystem.h"
 
 #include <cmath>
 #include <string>
@@ -16,6 +17,20 @@ void UIHouseAdvert::Awake() {
             if (UIHouseAdvert* a = self.Get())
                 a->Close();
         });
+    SetPresenting(PresentsWhenHeadless || Engine::UI::UISystem::IsOnScreen());
+}
+
+void UIHouseAdvert::Update() { SetPresenting(PresentsWhenHeadless || Engine::UI::UISystem::IsOnScreen()); }
+
+void UIHouseAdvert::SetPresenting(bool value) {
+    if (value == isPresenter)
+        return;
+    isPresenter = value;
+    if (!value) {
+        Engine::PublisherKit::SetPresenter(nullptr);
+        return;
+    }
+    Engine::Handle<UIHouseAdvert> self(this);
     Engine::PublisherKit::SetPresenter([self](float length, std::function<void()> close) {
         if (UIHouseAdvert* a = self.Get(); a && a->GetGameObject().ActiveInHierarchy())
             a->Present(length, std::move(close));
@@ -25,7 +40,8 @@ void UIHouseAdvert::Awake() {
 }
 
 void UIHouseAdvert::OnDestroy() {
-    Engine::PublisherKit::SetPresenter(nullptr);
+    if (isPresenter)
+        Engine::PublisherKit::SetPresenter(nullptr);
     // An advert still up when the card goes is closed, so its continuation is not lost.
     if (pendingClose) {
         auto close = std::move(pendingClose);

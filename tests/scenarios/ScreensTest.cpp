@@ -160,6 +160,9 @@ TEST_F(ScreensTest, TheHouseAdvertIsACardThatItsCloseButtonDismissesOnlyAfterIts
     Run(10);
     UI::UIHouseAdvert* card = app->World().FindObjectOfType<UI::UIHouseAdvert>();
     ASSERT_NE(card, nullptr);
+    // Headless, the kit closes its adverts by itself; this card is told to present anyway.
+    card->PresentsWhenHeadless = true;
+    Run(1);
     int closed = 0;
     ASSERT_TRUE(Engine::PublisherKit::ShowInterstitial("ad_interstitial_levels", [&] { ++closed; }));
     EXPECT_TRUE(card->IsShown());
