@@ -24,13 +24,18 @@
 #include "game/audio/PooledAudio.h"
 #include "game/boss/BossAnimation.h"
 #include "game/boss/BossAttackPhase.h"
+#include "game/boss/BombMarker.h"
 #include "game/boss/BossAttacking.h"
+#include "game/boss/BossBombardirPhase.h"
 #include "game/boss/BossHUD.h"
 #include "game/boss/BossHealth.h"
+#include "game/boss/BossLaserPhase.h"
+#include "game/boss/BossLaserSettings.h"
 #include "game/boss/BossMain.h"
 #include "game/boss/BossMovement.h"
 #include "game/boss/BossPartsHandler.h"
 #include "game/boss/BossSettings.h"
+#include "game/boss/BossVoidZonePhase.h"
 #include "game/boss/FireableBossPart.h"
 #include "game/boss/FireableBossPartHUD.h"
 #include "game/boss/HitPointLabel.h"
@@ -38,6 +43,7 @@
 #include "game/boss/RendererColorAnimator.h"
 #include "game/boss/VoidZone.h"
 #include "game/boss/VoidZoneHitTrigger.h"
+#include "game/boss/VoidZonesSettings.h"
 #include "game/flow/ApplicationStates.h"
 #include "game/flow/BossBeatCounter.h"
 #include "game/flow/BossManager.h"
@@ -123,6 +129,12 @@ void RegisterGameTypes() {
     r.RegisterComponent<BossMovement>("BossMovement");
     r.RegisterComponent<BossAttackPhase>("BossAttackPhase");
     r.RegisterComponent<BossAttacking>("BossAttacking");
+    r.RegisterComponent<BossBombardirPhase>("BossBombardirPhase");
+    r.RegisterComponent<BombMarker>("BombMarker");
+    r.RegisterSettings<BossLaserSettings>("BossLaserSettings");
+    r.RegisterComponent<BossLaserPhase>("BossLaserPhase");
+    r.RegisterSettings<VoidZonesSettings>("VoidZonesSettings");
+    r.RegisterComponent<BossVoidZonePhase>("BossVoidZonePhase");
     r.RegisterComponent<BossAnimation>("BossAnimation");
     r.RegisterComponent<HumanoidBossAnimation>("HumanoidBossAnimation");
     r.RegisterComponent<VoidZone>("VoidZone");

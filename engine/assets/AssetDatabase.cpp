@@ -119,6 +119,7 @@ std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view tex
             ReadRecord(root["fields"], *entry->Fields, entry->AsSettingsRecord(asset.get()), ctx, "");
         }
     }
+    asset->OnValidate();
     return asset;
 }
 

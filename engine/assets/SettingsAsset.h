@@ -13,6 +13,11 @@ public:
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
 
+    // Called once when the asset has been read from its data, before anyone sees it: the place to
+    // fill in values the authoring tools would derive when saving (values copied from shared
+    // fields, say). Problems found here are logged by the asset itself.
+    virtual void OnValidate() {}
+
 private:
     std::string name;
 };

@@ -1,11 +1,21 @@
+#include "engine/log/Log.h"
+#include "game/boss/BombMarker.h"
 #include "game/boss/BossAttacking.h"
+#include "game/boss/BossBombardirPhase.h"
+#include "game/boss/BossLaserPhase.h"
 #include "game/boss/BossMovement.h"
+#include "game/boss/BossVoidZonePhase.h"
+#include "game/boss/VoidZone.h"
 #include "game/player/StickmanBulletTrigger.h"
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/weapons/LaserGun.h"
 #include "tests/game/boss/BossTestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 using namespace Tovarin::Quellbrand;
 using namespace Tovarin::Quellbrand::Testing;
@@ -116,6 +126,145 @@ TEST_F(BossTemplateTest, TheStickmansTriggersReadTheirStickman) {
     EXPECT_EQ(go->GetComponent<StickmanBulletTrigger>()->Stickman.Get(), stickman);
     EXPECT_EQ(go->GetComponent<StickmanLaserTrigger>()->Stickman.Get(), stickman);
     EXPECT_EQ(go->GetComponent<StickmanVoidZoneTrigger>()->Stickman.Get(), stickman);
+}
+
+// The attack side of a boss as a designer writes it: the three phases, their gun, lasers and zone
+// pivot, with every tuning field away from its default.
+constexpr const char* AttackTemplate = R"({"objects": [{"name": "Boss", "id": 1,
+    "components": [
+        {"type": "BossBombardirPhase", "fields": {"Gun": 2, "MarkerPrefab": "Marker",
+            "NewTargetEachShoot": false, "AttackRotationSpeed": 35, "AngleRange": 60,
+            "TargetOffset": [0, 0.5, 0], "MaxShootRandomOffset": 2}},
+        {"type": "BossLaserPhase", "fields": {"LaserGuns": [3, 4], "Settings": "Laser",
+            "TargetOffset": [0, 2, 0]}},
+        {"type": "BossVoidZonePhase", "fields": {"Settings": "Zones", "SpawnPivot": 5}}
+    ],
+    "children": [
+        {"name": "BombGun", "id": 2, "components": [{"type": "Gun", "fields": {"Settings": "BombGun"}}]},
+        {"name": "LaserLeft", "id": 3, "components": [{"type": "LaserGun"}]},
+        {"name": "LaserRight", "id": 4, "components": [{"type": "LaserGun"}]},
+        {"name": "ZoneSpawn", "id": 5}
+    ]}]})";
+
+TEST_F(BossTemplateTest, TheAttackPhasesAndZonesReadTheirFieldsFromData) {
+    ASSERT_TRUE(assets.AddTemplate(
+        "Marker", R"({"objects": [{"name": "Marker", "components": [{"type": "BombMarker"}]}]})"));
+    ASSERT_TRUE(assets.AddTemplate("Beam", R"({"objects": [{"name": "Beam", "id": 1,
+        "components": [{"type": "LineRenderer"}, {"type": "LaserBeam", "fields": {"LineRend": 1}}]}]})"));
+    ASSERT_TRUE(assets.AddTemplate("Zone", R"({"objects": [{"name": "Zone", "id": 1,
+        "components": [{"type": "VoidZone", "fields": {"RotatePivot": 2, "AttackRate": 0.25}}],
+        "children": [{"name": "Wedge", "id": 2}]}]})"));
+    ASSERT_TRUE(assets.AddSettings("BombGun", R"({"type": "GunSettings"})"));
+    ASSERT_TRUE(assets.AddSettings("Laser", R"({"type": "BossLaserSettings", "fields": {"LaserPrefab": "Beam",
+        "PrepareRotateSpeed": 60, "RotateSpeed": 15, "AngleFromTarget": 30}})"));
+    ASSERT_TRUE(assets.AddSettings("Zones", R"({"type": "VoidZonesSettings", "fields": {"ZonePrefab": "Zone",
+        "PrepareDuration": 0.4, "AttackDuration": 0.6, "Zones": [
+            {"Delay": 0.3, "Angle": 120, "Size": 45}]}})"));
+    ASSERT_TRUE(assets.AddTemplate("Attacks", AttackTemplate));
+    Engine::LogCapture log;
+    Engine::GameObject* go = world.Instantiate(assets.FindTemplate("Attacks"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << "every field name is known";
+    Engine::Transform& root = go->GetTransform();
+
+    const BossBombardirPhase& bombardier = *go->GetComponent<BossBombardirPhase>();
+    EXPECT_EQ(bombardier.Gun.Get(), root.Find("BombGun")->GetComponent<Gun>());
+    EXPECT_EQ(bombardier.MarkerPrefab.Asset(), assets.FindTemplate("Marker"));
+    EXPECT_FALSE(bombardier.NewTargetEachShoot);
+    EXPECT_FLOAT_EQ(bombardier.AttackRotationSpeed, 35);
+    EXPECT_FLOAT_EQ(bombardier.AngleRange, 60);
+    EXPECT_EQ(bombardier.TargetOffset, Vector3(0, 0.5f, 0));
+    EXPECT_FLOAT_EQ(bombardier.MaxShootRandomOffset, 2);
+
+    const BossLaserPhase& laser = *go->GetComponent<BossLaserPhase>();
+    ASSERT_EQ(laser.LaserGuns.size(), 2u);
+    EXPECT_EQ(laser.LaserGuns[0].Get(), root.Find("LaserLeft")->GetComponent<LaserGun>());
+    EXPECT_EQ(laser.LaserGuns[1].Get(), root.Find("LaserRight")->GetComponent<LaserGun>());
+    ASSERT_EQ(laser.Settings, assets.Settings<BossLaserSettings>("Laser"));
+    EXPECT_FLOAT_EQ(laser.Settings->PrepareRotateSpeed, 60);
+    EXPECT_FLOAT_EQ(laser.Settings->RotateSpeed, 15);
+    EXPECT_FLOAT_EQ(laser.Settings->AngleFromTarget, 30);
+    EXPECT_TRUE(laser.Settings->LaserPrefab);
+    EXPECT_EQ(laser.TargetOffset, Vector3(0, 2, 0));
+
+    const BossVoidZonePhase& zones = *go->GetComponent<BossVoidZonePhase>();
+    ASSERT_EQ(zones.Settings, assets.Settings<VoidZonesSettings>("Zones"));
+    EXPECT_EQ(zones.SpawnPivot.Get(), root.Find("ZoneSpawn"));
+    EXPECT_TRUE(zones.SpawnedZones.empty());
+    ASSERT_EQ(zones.Settings->Zones.size(), 1u);
+    const VoidZoneData& zone = zones.Settings->Zones[0];
+    EXPECT_FLOAT_EQ(zone.Delay, 0.3f);
+    EXPECT_FLOAT_EQ(zone.Angle, 120);
+    EXPECT_FLOAT_EQ(zone.Size, 45);
+
+    Engine::GameObject* spawned = world.Instantiate(assets.FindTemplate("Zone"));
+    ASSERT_NE(spawned, nullptr);
+    const VoidZone& voidZone = *spawned->GetComponent<VoidZone>();
+    EXPECT_FLOAT_EQ(voidZone.AttackRate, 0.25f);
+    EXPECT_EQ(voidZone.RotatePivot.Get(), spawned->GetTransform().Find("Wedge"));
+}
+
+TEST_F(BossTemplateTest, TheAttackSideStandsOnItsDefaultsWhereTheDataIsSilent) {
+    ASSERT_TRUE(assets.AddTemplate("Silent", R"({"objects": [{"name": "Boss", "components": [
+        {"type": "BossAttacking"}, {"type": "BossBombardirPhase"}, {"type": "BossLaserPhase"},
+        {"type": "BossVoidZonePhase"}, {"type": "VoidZone"}, {"type": "HumanoidBossAnimation"}]}]})"));
+    Engine::LogCapture log; // the missing gun, lasers, settings and animator are reported
+    Engine::GameObject* go = world.Instantiate(assets.FindTemplate("Silent"));
+    ASSERT_NE(go, nullptr);
+
+    const BossAttacking& scheduler = *go->GetComponent<BossAttacking>();
+    EXPECT_FALSE(scheduler.RandomOrder);
+    EXPECT_FLOAT_EQ(scheduler.TauntAnimProbability, 0.3f);
+    EXPECT_EQ(scheduler.CurrentPhaseIndex(), 0);
+    EXPECT_FLOAT_EQ(scheduler.LastAttackTime(), 0);
+
+    const BossBombardirPhase& bombardier = *go->GetComponent<BossBombardirPhase>();
+    EXPECT_FALSE(bombardier.IsActive());
+    EXPECT_FALSE(bombardier.CanBegin()) << "no gun to throw with";
+    EXPECT_TRUE(bombardier.NewTargetEachShoot);
+    EXPECT_FLOAT_EQ(bombardier.AttackRotationSpeed, 20);
+    EXPECT_FLOAT_EQ(bombardier.AngleRange, 90);
+    EXPECT_EQ(bombardier.TargetOffset, Vector3(0, 1, 0));
+    EXPECT_FLOAT_EQ(bombardier.MaxShootRandomOffset, 1);
+    EXPECT_EQ(bombardier.AttackTarget(), Vector3(0.0f));
+
+    const BossLaserPhase& laser = *go->GetComponent<BossLaserPhase>();
+    EXPECT_TRUE(laser.CanBegin());
+    EXPECT_EQ(laser.TargetOffset, Vector3(0, 1, 0));
+
+    const VoidZone& zone = *go->GetComponent<VoidZone>();
+    EXPECT_FLOAT_EQ(zone.AttackRate, 0.1f);
+    EXPECT_FALSE(zone.IsActive());
+    EXPECT_FLOAT_EQ(zone.AngleOffset, 0);
+    const VoidZoneData record;
+    EXPECT_FLOAT_EQ(record.Delay, 0);
+    EXPECT_FLOAT_EQ(record.Angle, 0);
+    EXPECT_FLOAT_EQ(record.Size, 20);
+    EXPECT_FALSE(record.CustomOptions);
+    EXPECT_FALSE(record.HitThroughObstacles);
+    EXPECT_FLOAT_EQ(record.PrepareDuration, 0.5f);
+    EXPECT_FLOAT_EQ(record.AttackDuration, 0.5f);
+    EXPECT_EQ(record.Color, Engine::Color::Red());
+
+    const HumanoidBossAnimation& wrapper = *go->GetComponent<HumanoidBossAnimation>();
+    const std::pair<const std::string&, const char*> names[] = {
+        {wrapper.deathTriggerName, "Death"},
+        {wrapper.victoryTriggerName, "Victory"},
+        {wrapper.hitTriggerName, "Hit"},
+        {wrapper.voidZoneTriggerName, "ZoneAttack"},
+        {wrapper.tauntTriggerName, "Taunt"},
+        {wrapper.tauntStateName, "Taunt"},
+        {wrapper.attackBoolName, "Attacking"},
+        {wrapper.attackMultiplierName, "AttackMultiplier"},
+        {wrapper.laserAttackBoolName, "LaserAttacking"},
+        {wrapper.laserPreapreMultiplierName, "LaserPrepareMultiplier"},
+    };
+    for (const auto& [name, expected] : names)
+        EXPECT_EQ(name, expected);
+    EXPECT_FLOAT_EQ(wrapper.attackTimePoint, 1);
+    EXPECT_TRUE(wrapper.attackClip.empty());
+    EXPECT_TRUE(wrapper.laserPrepareClip.empty());
+    EXPECT_TRUE(wrapper.laserFinishClip.empty());
 }
 
 } // namespace

@@ -36,12 +36,28 @@ namespace Tovarin::Quellbrand::Testing {
 using CallLog = std::vector<std::string>;
 
 // An animation wrapper that writes its calls into `Calls` and taunts for TauntLength seconds of
-// game time.
+// game time, with no animator. Its throw releases ReleaseDelay seconds after a throw starts, and its laser
+// finish clip lasts FinishLength.
 class ScriptedBossAnimation : public HumanoidBossAnimation {
 public:
     CallLog* Calls = nullptr;
     float TauntLength = 0;
     int Taunts = 0;
+    float ReleaseDelay = 0;
+    float FinishLength = 0;
+    std::vector<float> AttackDurations;
+    bool Bombing = false;
+    bool Lasering = false;
+
+    // It stands in for the animator, so it looks for none.
+    void Awake() override {}
+    void SetAttackDuration(float duration) override { AttackDurations.push_back(duration); }
+    float AttackDelay() const override { return ReleaseDelay; }
+    bool IsBombarerAttacking() const override { return Bombing; }
+    void SetIsBombarerAttacking(bool value) override { Bombing = value; }
+    bool IsLaserAttacking() const override { return Lasering; }
+    void SetIsLaserAttacking(bool value) override { Lasering = value; }
+    float LaserFinishDuration() const override { return FinishLength; }
 
     void Taunt() override {
         ++Taunts;
