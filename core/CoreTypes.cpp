@@ -14,6 +14,7 @@
 #include "core/ui/UIBindedTextNumberElement.h"
 #include "core/ui/UICustomShadow.h"
 #include "core/ui/UIFrame.h"
+#include "core/ui/VirtualJoystick.h"
 #include "engine/assets/Reflection.h"
 
 namespace Tovarin::Core {
@@ -23,6 +24,7 @@ void RegisterCoreTypes() {
     r.RegisterComponent<AppStateMachine>("AppStateMachine");
     r.RegisterComponent<TriggerInformer>("TriggerInformer");
     r.RegisterComponent<CollisionInformer>("CollisionInformer");
+    r.RegisterComponent<VirtualJoystick>("VirtualJoystick");
     r.RegisterComponent<AnalyticSendManager>("AnalyticSendManager");
     r.RegisterComponent<SettingSystem::SettingsManager>("SettingsManager");
     r.RegisterSettings<SettingSystem::GameSettings>("GameSettings");

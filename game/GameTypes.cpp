@@ -57,9 +57,17 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlumoEventManager.h"
+#include "game/player/HumanoidPlayerAnimation.h"
+#include "game/player/StickmanAnimation.h"
+#include "game/player/StickmanBulletPickupHUD.h"
 #include "game/player/StickmanBulletTrigger.h"
+#include "game/player/StickmanGrenadeThrowing.h"
+#include "game/player/StickmanJoystickController.h"
 #include "game/player/StickmanLaserTrigger.h"
 #include "game/player/StickmanMain.h"
+#include "game/player/StickmanMovement.h"
+#include "game/player/StickmanPickupTrigger.h"
+#include "game/player/StickmanShooting.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/UIAmmoPanel.h"
@@ -145,9 +153,17 @@ void RegisterGameTypes() {
     r.RegisterComponent<HitPointLabel>("HitPointLabel");
     r.RegisterComponent<UI::UIBossHUDPanel>("UIBossHUDPanel");
     r.RegisterComponent<StickmanMain>("StickmanMain");
+    r.RegisterComponent<StickmanShooting>("StickmanShooting");
+    r.RegisterComponent<StickmanGrenadeThrowing>("StickmanGrenadeThrowing");
+    r.RegisterComponent<StickmanPickupTrigger>("StickmanPickupTrigger");
+    r.RegisterComponent<StickmanBulletPickupHUD>("StickmanBulletPickupHUD");
     r.RegisterComponent<StickmanBulletTrigger>("StickmanBulletTrigger");
     r.RegisterComponent<StickmanLaserTrigger>("StickmanLaserTrigger");
     r.RegisterComponent<StickmanVoidZoneTrigger>("StickmanVoidZoneTrigger");
+    r.RegisterComponent<StickmanMovement>("StickmanMovement");
+    r.RegisterComponent<StickmanJoystickController>("StickmanJoystickController");
+    r.RegisterComponent<StickmanAnimation>("StickmanAnimation");
+    r.RegisterComponent<HumanoidPlayerAnimation>("HumanoidPlayerAnimation");
 
     r.RegisterSettings<GunSettings>("GunSettings");
     r.RegisterSettings<BulletSettings>("BulletSettings");

@@ -705,13 +705,26 @@ void World::SendApplicationQuit() {
             Guard(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
 }
 
-void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
-    if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
-        return;
-    std::vector<Handle<Behaviour>> targets;
+std::vector<Handle<Behaviour>>& World::ContactTargets(GameObject& receiver) {
+    if (contactDepth == contactTargets.size())
+        contactTargets.push_back(std::make_unique<std::vector<Handle<Behaviour>>>());
+    std::vector<Handle<Behaviour>>& targets = *contactTargets[contactDepth++];
+    targets.clear();
     for (auto& c : receiver.components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
             targets.push_back(b);
+    return targets;
+}
+
+void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
+    if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
+        return;
+    // Callbacks may add or remove components of the receiver: they run over a snapshot.
+    std::vector<Handle<Behaviour>>& targets = ContactTargets(receiver);
+    struct Release {
+        World& world;
+        ~Release() { world.ReleaseContactTargets(); }
+    } release{*this};
     Handle<Collider> otherHandle(&other);
     for (auto& h : targets) {
         Behaviour* b = h.Get();
@@ -728,10 +741,11 @@ void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
 void World::SendCollision(Contact phase, GameObject& receiver, const Collision& collision) {
     if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
         return;
-    std::vector<Handle<Behaviour>> targets;
-    for (auto& c : receiver.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
-            targets.push_back(b);
+    std::vector<Handle<Behaviour>>& targets = ContactTargets(receiver);
+    struct Release {
+        World& world;
+        ~Release() { world.ReleaseContactTargets(); }
+    } release{*this};
     for (auto& h : targets) {
         Behaviour* b = h.Get();
         if (!b)

@@ -184,6 +184,11 @@ private:
     // The first active object, in search order, that matches.
     GameObject* FindFirst(const std::function<bool(const GameObject&)>& match) const;
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
+    // The receiver's live behaviours, snapshotted into a buffer kept for the next contact, so that
+    // contacts allocate nothing once warm. A callback may start another contact's dispatch: each
+    // level of nesting has a buffer of its own, returned when `release` runs.
+    std::vector<Handle<Behaviour>>& ContactTargets(GameObject& receiver);
+    void ReleaseContactTargets() { --contactDepth; }
 
     Clock clock;
     double nextFrameTime = 0;
@@ -209,6 +214,8 @@ private:
     std::vector<Behaviour*> behaviours;
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
+    std::vector<std::unique_ptr<std::vector<Handle<Behaviour>>>> contactTargets;
+    size_t contactDepth = 0;
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;

@@ -1,5 +1,6 @@
 // The player's actor: the stickman. Creation publishes it as the player; its death ends the fight
-// as lost.
+// as lost. Its aspects (movement, joystick control, shooting, grenades, animation) are observers
+// that reach each other through it.
 #pragma once
 
 #include "core/Actor.h"
