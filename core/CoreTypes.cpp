@@ -14,6 +14,7 @@
 #include "core/ui/UIBindedTextNumberElement.h"
 #include "core/ui/UICustomShadow.h"
 #include "core/ui/UIFrame.h"
+#include "core/ui/UIVirtialJoystickVisualizer.h"
 #include "core/ui/VirtualJoystick.h"
 #include "engine/assets/Reflection.h"
 
@@ -31,6 +32,7 @@ void RegisterCoreTypes() {
     r.RegisterSettings<SettingSystem::RemoteSettingsLoader>("RemoteSettingsLoader");
     r.RegisterComponent<UIElement>("UIElement");
     r.RegisterComponent<UIFrame>("UIFrame");
+    r.RegisterComponent<UIVirtialJoystickVisualizer>("UIVirtialJoystickVisualizer");
     r.RegisterComponent<FrameUIManager>("FrameUIManager");
     r.RegisterComponent<UIBindedTextNumberElement>("UIBindedTextNumberElement");
     r.RegisterComponent<UIBindedButton>("UIBindedButton");

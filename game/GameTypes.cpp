@@ -77,6 +77,7 @@
 #include "game/ui/UICounters.h"
 #include "game/ui/UIGameFrames.h"
 #include "game/ui/UIHouseAdvert.h"
+#include "game/ui/UIJoystickBinder.h"
 #include "game/ui/UIResultPanels.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
@@ -220,6 +221,7 @@ void RegisterGameTypes() {
     r.RegisterComponent<UI::UICheatMenu>("UICheatMenu");
     r.RegisterComponent<UI::UICheatMenuOpener>("UICheatMenuOpener");
     r.RegisterComponent<UI::UIHouseAdvert>("UIHouseAdvert");
+    r.RegisterComponent<UI::UIJoystickBinder>("UIJoystickBinder");
 }
 
 } // namespace Tovarin::Quellbrand
