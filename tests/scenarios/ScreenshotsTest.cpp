@@ -102,12 +102,15 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
     const std::filesystem::path work = Scenario::FreshFolder("shots");
     // The finish screen: the W key wins the fight at frame 100; the finish shows a second later.
     Scenario::WriteText(work / "win.jsonl", "{\"frame\":100,\"key\":\"W\"}\n");
+    // The fight: a finger pressed low on the screen and dragged to the right, the joystick under it.
+    Scenario::WriteText(work / "drag.jsonl", "{\"frame\":90,\"pointer\":\"down\",\"x\":180,\"y\":200}\n"
+                                             "{\"frame\":94,\"pointer\":\"move\",\"x\":230,\"y\":210}\n");
     struct Shot {
         std::string Screen, Arguments;
     };
     const std::vector<Shot> shots = {
         {"level-start", "--screenshot {file} --at-frame 30"},
-        {"in-level", "--auto-ready --screenshot {file} --at-frame 100"},
+        {"in-level", "--auto-ready --input " + (work / "drag.jsonl").string() + " --screenshot {file} --at-frame 100"},
         {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 190"},
     };
     for (const Aspect& a : Aspects()) {
