@@ -1,6 +1,7 @@
 // The game's panels as their templates build them: the ammunition icons' table, the boss bar, the
 // win and fail panels, the next button and the cheat menu's level names.
 #include "core/ui/FrameUIManager.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
@@ -52,6 +53,7 @@ protected:
 
     Engine::AssetDatabase assets;
     Engine::World world;
+    Engine::AnimationSystem animation{world};
     Engine::GameObject* canvas = nullptr;
 };
 
@@ -119,8 +121,20 @@ TEST_F(GameScreensTest, TheOutcomesPanelShowsAndTheOtherHidesAndTheNextFightClea
     SignalBus::LevelSceneFinish.Raise();
     EXPECT_TRUE(win->IsShown());
     EXPECT_FALSE(fail->IsShown());
+    // It pops in: its "Showing" clip scales and fades it, and it takes its full size at the end.
+    Run(0.1f);
+    auto* rect = win->GetComponent<Engine::UI::RectTransform>();
+    EXPECT_TRUE(win->IsShowing());
+    EXPECT_NE(rect->Scale.x, 1.0f);
+    Run(0.4f);
+    EXPECT_FALSE(win->IsShowing());
+    EXPECT_NEAR(rect->Scale.x, 1.0f, 1e-4);
+    EXPECT_NEAR(win->Group()->Alpha, 1.0f, 1e-4);
     SignalBus::LevelSucceed.SetValue(false);
     SignalBus::LevelSceneFinish.Raise();
+    EXPECT_TRUE(win->IsShown()) << "the win panel hides by its clip, told at the end";
+    EXPECT_TRUE(fail->IsShown());
+    Run(0.5f);
     EXPECT_FALSE(win->IsShown());
     EXPECT_TRUE(fail->IsShown());
     // The screen shown for the next fight starts without the last result.
