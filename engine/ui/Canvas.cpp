@@ -9,6 +9,8 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 
 namespace Engine::UI {
 
@@ -71,31 +73,46 @@ void Canvas::Rebuild() {
 }
 
 void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
-    if (!object.ActiveSelf() || object.IsDestroyed() || object.GetComponent<Canvas>())
+    if (!object.ActiveSelf() || object.IsDestroyed())
         return;
     Parent here = parent;
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
     bool masks = false;
     LayoutGroup* layoutGroup = nullptr;
+    // One pass over the components. The plain UI components are never subclassed, so their exact
+    // type is compared (cheap); only behaviours are cast, and only to see whether they draw.
+    std::array<Graphic*, 4> drawn{};
+    size_t drawnCount = 0;
+    bool moreGraphics = false;
     for (const auto& c : object.Components()) {
         Component* comp = c.get();
         if (comp->IsDestroyed())
             continue;
-        if (!rt)
-            if (auto* r = dynamic_cast<RectTransform*>(comp)) {
-                rt = r;
-                continue;
-            }
-        if (!group)
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-                group = g;
-                continue;
-            }
-        if (dynamic_cast<RectMask*>(comp))
+        const std::type_info& type = typeid(*comp);
+        if (type == typeid(Transform))
+            continue;
+        if (type == typeid(RectTransform)) {
+            if (!rt)
+                rt = static_cast<RectTransform*>(comp);
+        } else if (type == typeid(CanvasGroup)) {
+            if (!group)
+                group = static_cast<CanvasGroup*>(comp);
+        } else if (type == typeid(RectMask)) {
             masks = true;
-        else if (auto* l = dynamic_cast<LayoutGroup*>(comp))
-            layoutGroup = l;
+        } else if (type == typeid(LayoutGroup)) {
+            layoutGroup = static_cast<LayoutGroup*>(comp);
+        } else if (auto* ui = dynamic_cast<UIBehaviour*>(comp)) {
+            // A canvas below a canvas is a root of its own.
+            if (dynamic_cast<Canvas*>(ui))
+                return;
+            if (auto* g = dynamic_cast<Graphic*>(ui); g && g->Enabled()) {
+                if (drawnCount < drawn.size())
+                    drawn[drawnCount++] = g;
+                else
+                    moreGraphics = true;
+            }
+        }
     }
     if (layoutGroup && rt)
         Arrange(object, *layoutGroup);
@@ -134,10 +151,17 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         if (masks)
             here.Clip = Intersect(here.Clip, rt->screenRect);
     }
-    if (rt)
-        for (const auto& c : object.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->Enabled())
-                graphics.push_back({g, rt, here.Alpha, here.Blocks, masks ? parent.Clip : here.Clip});
+    if (rt) {
+        const std::optional<Engine::Rect> clip = masks ? parent.Clip : here.Clip;
+        if (!moreGraphics) {
+            for (size_t i = 0; i < drawnCount; ++i)
+                graphics.push_back({drawn[i], rt, here.Alpha, here.Blocks, clip});
+        } else {
+            for (const auto& c : object.Components())
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->Enabled())
+                    graphics.push_back({g, rt, here.Alpha, here.Blocks, clip});
+        }
+    }
     for (size_t i = 0; i < object.ChildObjectCount(); ++i)
         Visit(object.ChildObject(i), here, frame);
 }
