@@ -8,7 +8,7 @@ void UIElementAnimation::PlayShow() { Anim->Play(ShowAnimName, -1, 0); }
 
 void UIElementAnimation::PlayHide() { Anim->Play(HideAnimName, -1, 0); }
 
-bool UIElement::BlocksRaycasts() const {
+bool UIElement::BlockRaycasts() const {
     const Engine::UI::CanvasGroup* g = canvasGroup.Get();
     return g && g->BlocksRaycasts;
 }

@@ -55,7 +55,7 @@ public:
     bool IsHiding() const { return isHiding; }
     bool IsShownOnStart() const { return isShownOnStart; }
     // The group's ray-cast blocking flag, read and written directly (false without a group).
-    bool BlocksRaycasts() const;
+    bool BlockRaycasts() const;
     void SetBlockRaycasts(bool value);
     Engine::UI::CanvasGroup* Group() const { return canvasGroup.Get(); }
 

@@ -92,11 +92,11 @@ TEST_F(UIElementTest, AnimatedShowNotifiesAtOnceAndTakesTouchesAfterItsDuration)
     EXPECT_TRUE(e.IsShowing());
     EXPECT_EQ(log, (std::vector<std::string>{"E:show"}));
     EXPECT_FLOAT_EQ(e.Group()->Alpha, 1);
-    EXPECT_FALSE(e.BlocksRaycasts());
+    EXPECT_FALSE(e.BlockRaycasts());
     Run(0.9f);
-    EXPECT_FALSE(e.BlocksRaycasts());
+    EXPECT_FALSE(e.BlockRaycasts());
     Run(0.2f);
-    EXPECT_TRUE(e.BlocksRaycasts());
+    EXPECT_TRUE(e.BlockRaycasts());
     EXPECT_FALSE(e.IsShowing());
 }
 
@@ -221,16 +221,16 @@ TEST_F(FrameManagerTest, ShowFrameHidesAndBlocksTheOthersUntilItIsHidden) {
     // A second frame shown without hiding: blocked until B hides.
     a->ShowImmidiate();
     manager->BlockAll();
-    EXPECT_FALSE(a->BlocksRaycasts());
+    EXPECT_FALSE(a->BlockRaycasts());
     manager->HideFrame<OtherFrame>();
-    EXPECT_TRUE(a->BlocksRaycasts()) << "B's hide gave touch back to every shown frame";
+    EXPECT_TRUE(a->BlockRaycasts()) << "B's hide gave touch back to every shown frame";
     EXPECT_EQ(manager->HideFrame<OtherFrame>(), b) << "hiding a hidden frame still returns it";
 }
 
 TEST_F(FrameManagerTest, WithoutFlagsOnlyTheRequestedFrameChanges) {
     manager->ShowFrame<OtherFrame>(false, false);
     EXPECT_TRUE(a->IsShown());
-    EXPECT_TRUE(a->BlocksRaycasts());
+    EXPECT_TRUE(a->BlockRaycasts());
     EXPECT_TRUE(b->IsShown());
 }
 
