@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Component.h"
 #include "engine/world/World.h"
+#include "game/boss/BossAttackPhase.h"
 #include "game/flow/Level.h"
 #include "game/flow/SignalBus.h"
 
@@ -65,6 +66,17 @@ SignalTrace::SignalTrace(const Engine::World& world, const std::string& file) : 
         });
     Core::AppStateController::OnAnyStateEnter.AddListener(states);
     detach.push_back([states] { Core::AppStateController::OnAnyStateEnter.RemoveListener(states); });
+    for (auto [signal, event] : {std::pair{&BossAttackPhase::OnAnyAttackBegin, "begin"},
+                                 std::pair{&BossAttackPhase::OnAnyAttackStop, "stop"}}) {
+        auto phases = Core::Listener<BossAttackPhase*>::Function(this, signal, [this, event](BossAttackPhase* phase) {
+            json j = json::parse("{" + Prefix() + "}");
+            j["phase"] = phase ? phase->TypeName() : std::string();
+            j["event"] = event;
+            Write(j.dump());
+        });
+        signal->AddListener(phases);
+        detach.push_back([signal, phases] { signal->RemoveListener(phases); });
+    }
 }
 
 SignalTrace::~SignalTrace() { Stop(); }

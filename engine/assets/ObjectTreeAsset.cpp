@@ -26,6 +26,43 @@ namespace {
 // Building recurses once per level of children, and so do the world's walks over the built tree.
 constexpr int MaxObjectDepth = 100;
 
+// An object that stands for a copy of a template: it names the template and may change fields of
+// the copy's components; the copy's own objects and components come from the template alone.
+bool CheckInstance(const json& o, const std::string& path, std::string& error) {
+    if (!o["template"].is_string()) {
+        error = "object '" + path + "', member 'template': expected the name of an object template";
+        return false;
+    }
+    for (const char* own : {"components", "children"})
+        if (o.contains(own)) {
+            error = "object '" + path + "': an instance of a template takes no '" + own +
+                    "' (change its fields through 'overrides')";
+            return false;
+        }
+    if (!o.contains("overrides"))
+        return true;
+    if (!o["overrides"].is_array()) {
+        error = "object '" + path + "', member 'overrides': expected an array";
+        return false;
+    }
+    for (size_t i = 0; i < o["overrides"].size(); ++i) {
+        const json& v = o["overrides"][i];
+        const std::string where = "object '" + path + "', overrides[" + std::to_string(i) + "]";
+        if (!v.is_object() || !v.contains("component") || !v["component"].is_string() || !v.contains("fields") ||
+            !v["fields"].is_object() || (v.contains("path") && !v["path"].is_string())) {
+            error = where + R"(: expected {"path": "Child/Path", "component": "Type", "fields": {...}} )"
+                            "(the path is optional and names the instance's root when left out)";
+            return false;
+        }
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it.key() != "path" && it.key() != "component" && it.key() != "fields") {
+                error = where + ": unknown member '" + it.key() + "'";
+                return false;
+            }
+    }
+    return true;
+}
+
 // Shape checks that do not need the registered classes: every problem names the object path.
 bool CheckObject(const json& o, const std::string& path, int depth, std::string& error) {
     if (depth > MaxObjectDepth) {
@@ -37,8 +74,8 @@ bool CheckObject(const json& o, const std::string& path, int depth, std::string&
         error = "object '" + path + "': expected a JSON object";
         return false;
     }
-    static const char* known[] = {"name", "id", "active", "layer", "tag", "position", "rotation", "scale",
-                                  "components", "children"};
+    static const char* known[] = {"name",       "id",       "active",   "layer",    "tag",      "position",
+                                  "rotation",   "scale",    "components", "children", "template", "overrides"};
     for (auto it = o.begin(); it != o.end(); ++it) {
         bool ok = false;
         for (const char* k : known)
@@ -50,6 +87,12 @@ bool CheckObject(const json& o, const std::string& path, int depth, std::string&
     }
     if (o.contains("name") && !o["name"].is_string()) {
         error = "object '" + path + "', member 'name': expected a string";
+        return false;
+    }
+    if (o.contains("template") && !CheckInstance(o, path, error))
+        return false;
+    if (o.contains("overrides") && !o.contains("template")) {
+        error = "object '" + path + "': 'overrides' belong to an instance of a template";
         return false;
     }
     if (o.contains("components")) {
@@ -98,12 +141,23 @@ struct PendingFields {
     std::string ObjectPath;
 };
 
+} // namespace
+
+// The builder reads the parsed text of the templates that a file holds instances of.
+struct ObjectTreeAssetAccess {
+    static const json& Root(const ObjectTreeAsset& asset) { return asset.impl->Root; }
+};
+
+namespace {
+
 struct Builder {
     World& world;
     const std::string& file;
     std::map<int64_t, Handle<Object>> ids;
     std::vector<PendingFields> pending;
     std::vector<Handle<GameObject>> roots;
+    // The templates whose copies are being built around this file, outermost first.
+    std::vector<const ObjectTreeAsset*> chain;
 
     void Report(const std::string& where, const std::string& message) {
         Log::Error(file + ": " + where + ": " + message);
@@ -134,7 +188,120 @@ struct Builder {
         ReadFieldValue(o[member], *FieldTypeOf<T>(), &out, ctx, member);
     }
 
+    GameObject& CreateEmpty(const std::string& name, Scene* scene, Transform* parent) {
+        return parent || !scene ? world.CreateGameObject(name, parent) : world.CreateGameObject(name, *scene);
+    }
+
+    // The object's own placement and flags, each only where the file gives it.
+    void ApplyObjectMembers(const json& o, GameObject& go, const std::string& where) {
+        if (o.contains("active")) {
+            bool active = true;
+            Value(o, "active", active, where);
+            go.SetActive(active);
+        }
+        if (o.contains("layer")) {
+            int layer = 0;
+            Value(o, "layer", layer, where);
+            if (layer < 0 || layer > 31)
+                Report(where + ", member 'layer'", "expected a layer from 0 to 31");
+            else
+                go.SetLayer(layer);
+        }
+        if (o.contains("tag")) {
+            std::string tag;
+            Value(o, "tag", tag, where);
+            go.SetTag(std::move(tag));
+        }
+        Transform& t = go.GetTransform();
+        Vector3 position = t.LocalPosition(), scale = t.LocalScale();
+        Quaternion rotation = t.LocalRotation();
+        Value(o, "position", position, where);
+        Value(o, "rotation", rotation, where);
+        Value(o, "scale", scale, where);
+        t.SetLocalPosition(position);
+        t.SetLocalRotation(rotation);
+        t.SetLocalScale(scale);
+    }
+
+    // A fresh copy of a template where the file has an instance of it: built with the template's
+    // own references, then given the instance's name, placement and flags, and the overrides' fields
+    // (read with this file's ids, after the whole file is built). A broken instance leaves an empty
+    // object of its name, so that the file's other references still find something.
+    GameObject& BuildInstance(const json& o, Scene* scene, Transform* parent, const std::string& parentPath) {
+        const std::string templateName = o["template"].get<std::string>();
+        const ObjectTreeAsset* asset = world.Assets() ? world.Assets()->FindTemplate(templateName) : nullptr;
+        const json* root = asset ? &ObjectTreeAssetAccess::Root(*asset)["objects"] : nullptr;
+        std::string name = o.value("name", root && root->size() == 1 ? (*root)[0].value("name", std::string("GameObject"))
+                                                                      : std::string("GameObject"));
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = "object '" + path + "'";
+        std::string problem;
+        if (!asset)
+            problem = "there is no object template named [" + templateName + "]";
+        else if (root->size() != 1)
+            problem = "the template [" + templateName + "] has " + std::to_string(root->size()) +
+                      " root objects; an instance needs exactly one";
+        else if (std::find(chain.begin(), chain.end(), asset) != chain.end())
+            problem = "the template [" + templateName + "] is already being built here: does [" + templateName +
+                      "] contain an instance of itself?";
+        if (!problem.empty()) {
+            Report(where + ", member 'template'", problem);
+            GameObject& empty = CreateEmpty(name, scene, parent);
+            ApplyObjectMembers(o, empty, where);
+            Id(o, empty, where);
+            return empty;
+        }
+
+        Builder inner{world, asset->File(), {}, {}, {}, chain};
+        inner.chain.push_back(asset);
+        GameObject& go = inner.BuildObject((*root)[0], scene, parent, "");
+        inner.roots.push_back(&go);
+        inner.ApplyFields(world.Assets());
+        go.SetName(name);
+        ApplyObjectMembers(o, go, where);
+        Id(o, go, where);
+
+        if (o.contains("overrides"))
+            for (size_t i = 0; i < o["overrides"].size(); ++i)
+                Override(o["overrides"][i], go, path, where + ", overrides[" + std::to_string(i) + "]");
+        return go;
+    }
+
+    void Override(const json& v, GameObject& root, const std::string& rootPath, const std::string& where) {
+        const std::string relative = v.value("path", std::string());
+        GameObject* target = &root;
+        for (size_t start = 0; target && !relative.empty() && start <= relative.size();) {
+            size_t end = std::min(relative.find('/', start), relative.size());
+            std::string_view step(relative.data() + start, end - start);
+            GameObject* next = nullptr;
+            for (size_t c = 0; c < target->ChildObjectCount() && !next; ++c)
+                if (target->ChildObject(c).Name() == step)
+                    next = &target->ChildObject(c);
+            target = next;
+            start = end + 1;
+        }
+        if (!target) {
+            Report(where + ", member 'path'", "no object has the path '" + relative + "' in the template");
+            return;
+        }
+        const std::string type = v["component"].get<std::string>();
+        const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
+        if (!entry || entry->Kind != TypeRegistry::Category::Component) {
+            Report(where + ", member 'component'", "there is no component class named [" + type + "]");
+            return;
+        }
+        const std::string targetPath = relative.empty() ? rootPath : rootPath + "/" + relative;
+        for (const auto& component : target->Components())
+            if (entry->IsInstance(component.get())) {
+                pending.push_back({component.get(), entry, &v["fields"], targetPath});
+                return;
+            }
+        Report(where + ", member 'component'", "the object '" + targetPath + "' has no " + type);
+    }
+
     GameObject& BuildObject(const json& o, Scene* scene, Transform* parent, const std::string& parentPath) {
+        if (o.contains("template"))
+            return BuildInstance(o, scene, parent, parentPath);
         std::string name = o.value("name", std::string("GameObject"));
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = "object '" + path + "'";
@@ -292,7 +459,7 @@ std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, s
 size_t ObjectTreeAsset::RootCount() const { return impl->Root["objects"].size(); }
 
 std::vector<GameObject*> ObjectTreeAsset::Build(World& world, Scene* scene, Transform* parent) const {
-    Builder b{world, file, {}, {}, {}};
+    Builder b{world, file, {}, {}, {}, {this}};
     for (const json& o : impl->Root["objects"])
         b.roots.push_back(&b.BuildObject(o, scene, parent, ""));
     b.ApplyFields(world.Assets());

@@ -1,6 +1,9 @@
 // A parsed scene or object-template file: a tree of scene-object descriptions with their
 // components and field values. Building one makes fresh objects every time; references inside the
 // file point to the new copies. Parsing checks the shape; field values are checked when built.
+// An object may stand for a copy of another template ({"template": "Boss", "overrides": [...]}):
+// the copy keeps the template's references among its own objects, the instance gives it a name,
+// a placement and changed fields, and the file's ids may name the copy's root.
 #pragma once
 
 #include <memory>
@@ -32,6 +35,7 @@ public:
     std::vector<GameObject*> Build(World& world, Scene* scene, Transform* parent) const;
 
 private:
+    friend struct ObjectTreeAssetAccess;
     ObjectTreeAsset();
     struct Impl;
     std::unique_ptr<Impl> impl;

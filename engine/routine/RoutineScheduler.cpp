@@ -167,7 +167,8 @@ void RoutineScheduler::ResumeFramePass() {
 }
 
 void RoutineScheduler::ResumeEndOfFramePass() {
-    std::vector<uint64_t> waiting;
+    std::vector<uint64_t>& waiting = endOfFramePass;
+    waiting.clear();
     for (auto& e : entries)
         if (!e->Ended && !e->Running && e->Coroutine.promise().Kind == WaitKind::EndOfFrame)
             waiting.push_back(e->Id);

@@ -597,10 +597,12 @@ void World::RunStarts() {
     // Start may create objects; they start in this same pass, after the ones already waiting.
     for (int round = 0; round < 64; ++round) {
         MergeNewBehaviours();
-        std::vector<Behaviour*> waiting = std::move(startQueue);
-        startQueue.clear();
+        // The two lists trade buffers, so that a steady frame (behaviours of inactive objects
+        // waiting on) allocates nothing.
+        startPass.clear();
+        std::swap(startPass, startQueue);
         bool ranAny = false;
-        for (Behaviour* b : waiting) {
+        for (Behaviour* b : startPass) {
             if (b->IsDestroyed() || b->started)
                 continue;
             if (!b->awakened || !b->IsActiveAndEnabled()) {

@@ -216,6 +216,7 @@ private:
     std::vector<Behaviour*> startQueue;    // awaiting Start
     std::vector<std::unique_ptr<std::vector<Handle<Behaviour>>>> contactTargets;
     size_t contactDepth = 0;
+    std::vector<Behaviour*> startPass;     // the queue as a pass of RunStarts took it (kept for its capacity)
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;

@@ -7,6 +7,7 @@ void BossAttackPhase::BeginAttack() {
         return;
     isActive = true;
     OnAttackBegin();
+    OnAnyAttackBegin.Raise(this);
     if (OnBegan)
         OnBegan();
 }
@@ -16,6 +17,7 @@ void BossAttackPhase::StopAttack() {
         return;
     isActive = false;
     OnAttackStop();
+    OnAnyAttackStop.Raise(this);
     if (OnStopped)
         OnStopped();
 }

@@ -5,6 +5,7 @@
 // and may refuse to start by overriding CanBegin().
 #pragma once
 
+#include "core/GameSignal.h"
 #include "engine/handle/Handle.h"
 #include "engine/object/Component.h"
 #include "game/boss/BossMain.h"
@@ -38,6 +39,11 @@ public:
     // Nothing when not active; else inactive, OnAttackStop(), then OnStopped. A second stop (a
     // hit just after the phase ended itself) therefore runs no stop work and calls no callback.
     void StopAttack();
+    // Raised for any phase right after its OnAttackBegin (before OnBegan), and right after its
+    // OnAttackStop (before OnStopped). For tracing a fight as a whole; the game does not listen.
+    static inline Core::GameSignal<BossAttackPhase*> OnAnyAttackBegin;
+    static inline Core::GameSignal<BossAttackPhase*> OnAnyAttackStop;
+
     // Sets Boss; the game itself does not call it.
     void Initialize(BossMain* boss) { Boss = boss; }
 

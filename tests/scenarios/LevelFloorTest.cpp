@@ -57,7 +57,8 @@ TEST(LevelFloor, BodiesRestingOnEveryArenasFloorTouchItOnceWithoutFlicker) {
         const char* Shape;
         float X, Z;
     };
-    const Rest rests[] = {{"Ball", 0, 0},       {"Ball", 3, 2},         {"SmallBall", 5.5f, -4.25f},
+    // The boss stands at the centre in its armour; the places are the floor the player runs on.
+    const Rest rests[] = {{"Ball", 0, -3.5f},     {"Ball", 3, 2},         {"SmallBall", 5.5f, -4.25f},
                           {"SmallBall", -7, 1}, {"Upright", -2.5f, -6}, {"Upright", 8, 3.5f},
                           {"Lying", 1.5f, 7}};
     for (const char* level : {"Level1", "Level2", "Level3"}) {

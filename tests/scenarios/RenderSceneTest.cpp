@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/world/World.h"
 #include "game/boss/BossMain.h"
+#include "game/boss/FireableBossPart.h"
 #include "game/player/StickmanMain.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ namespace {
 constexpr int CaptureFrame = 75;
 
 struct Expected {
-    Vector3 BossPoint{0.0f};                   // screen point of the centre of the boss's biggest part
+    Vector3 BossPoint{0.0f};                   // screen point of the centre of the boss's front armour
     Engine::Color BossColor;                   // that part's material colour
     std::vector<Vector3> InnerRing, OuterRing; // screen points of the ring's lines not hidden
 };
@@ -95,14 +96,17 @@ Expected RunHeadlessTo(int frames, const std::filesystem::path& dataDir) {
     std::vector<Engine::MeshRenderer*> parts;
     boss->GetGameObject().GetComponentsInChildren(parts);
     EXPECT_FALSE(parts.empty()) << "the boss has a body to see";
+    // The armour piece nearest the camera: what the player shoots at, and nothing stands before it.
     Engine::MeshRenderer* biggest = nullptr;
-    float volume = -1;
+    float nearest = Engine::Math::Infinity;
     for (Engine::MeshRenderer* p : parts) {
-        Engine::Bounds b = p->WorldBounds();
-        float v = b.extents.x * b.extents.y * b.extents.z;
-        if (v > volume && p->SharedMaterial())
-            volume = v, biggest = p;
+        if (!p->GetComponent<FireableBossPart>() || !p->SharedMaterial())
+            continue;
+        float d = Engine::Math::Distance(p->WorldBounds().center, camera->GetTransform().Position());
+        if (d < nearest)
+            nearest = d, biggest = p;
     }
+    EXPECT_NE(biggest, nullptr) << "the boss wears armour";
     if (biggest) {
         e.BossPoint = camera->WorldToScreenPoint(biggest->WorldBounds().center);
         e.BossColor = biggest->SharedMaterial()->MainColor();
