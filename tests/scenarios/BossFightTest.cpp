@@ -15,16 +15,20 @@ constexpr double AttackModeDelay = 2.0;
 
 struct Fight {
     double Start = 0;
+    std::string Level; // the scene it was fought in
     std::vector<json> Lines; // from LevelSceneStart to LevelSceneFinish, both included
 };
 
 std::vector<Fight> Fights(const std::vector<json>& trace) {
     std::vector<Fight> fights;
     bool running = false;
+    std::string level;
     for (const json& line : trace) {
         const std::string signal = line.value("signal", std::string());
+        if (signal == "CurrentLevel")
+            level = line["value"].get<std::string>();
         if (signal == "LevelSceneStart") {
-            fights.push_back({line["time"].get<double>(), {}});
+            fights.push_back({line["time"].get<double>(), level, {}});
             running = true;
         }
         if (running)
@@ -51,9 +55,10 @@ std::string PlayHeadless(const std::filesystem::path& dir, int frames, const std
 
 } // namespace
 
-// Nobody touches the screen: the stickman stands where the level puts him and every fight ends with
-// the boss's attack killing him, one phase after another in the scheduler's order, each after the
-// boss's pause; no fight is won.
+// Nobody touches the screen: the stickman stands where the level puts him and never fires his gun;
+// the phases come one after another in the scheduler's order, each after the boss's pause, and a
+// fight ends with an attack killing him, unless the grenades he happens to stand on bring the boss
+// down first (a pickup is thrown at once, touch or not).
 TEST(BossFight, WithNoInputTheBossKillsTheStickmanPhaseAfterPhase) {
     auto dir = Scenario::FreshFolder("boss-fight");
     PlayHeadless(dir, 4000, "");
@@ -74,15 +79,18 @@ TEST(BossFight, WithNoInputTheBossKillsTheStickmanPhaseAfterPhase) {
         EXPECT_EQ(respawns[i], 1) << "level load " << i;
 
     std::set<std::string> phasesSeen;
+    int attackDeaths = 0, grenadeWins = 0;
     for (size_t f = 0; f < fights.size(); ++f) {
         const Fight& fight = fights[f];
         const bool finished = fight.Lines.back().value("signal", "") == "LevelSceneFinish";
         if (!finished && f + 1 == fights.size())
             break; // the frames ran out during the last one
+        if (fight.Level != "Level1")
+            continue; // a won fight moves on to a level with other tunings
         std::vector<std::string> begun;
         std::string running;
         double lastStop = fight.Start, firstBegin = -1, death = -1;
-        bool won = false;
+        bool won = false, bossFell = false;
         for (const json& line : fight.Lines) {
             const double time = line["time"].get<double>();
             if (line.contains("phase")) {
@@ -107,16 +115,25 @@ TEST(BossFight, WithNoInputTheBossKillsTheStickmanPhaseAfterPhase) {
                 death = time;
             if (signal == "LevelSucceed")
                 won = line["value"].get<bool>();
-            EXPECT_NE(signal, "BossDead") << "fight " << f << ": nothing hurts the boss";
+            if (signal == "BossDead" && death < 0)
+                bossFell = true;
         }
+        for (size_t i = 0; i < begun.size(); ++i)
+            EXPECT_EQ(begun[i], Cycle[i % Cycle.size()]) << "fight " << f << ", phase " << i;
+        if (bossFell) {
+            EXPECT_TRUE(won) << "fight " << f;
+            ++grenadeWins;
+            continue;
+        }
+        ++attackDeaths;
         ASSERT_GE(death, 0) << "fight " << f << " ended without the stickman's death";
         EXPECT_FALSE(won) << "fight " << f;
         ASSERT_GE(firstBegin, 0) << "fight " << f;
         EXPECT_GT(death, firstBegin) << "fight " << f << ": the stickman died of an attack";
-        for (size_t i = 0; i < begun.size(); ++i)
-            EXPECT_EQ(begun[i], Cycle[i % Cycle.size()]) << "fight " << f << ", phase " << i;
     }
-    EXPECT_EQ(phasesSeen.size(), Cycle.size()) << "some fight lasted through every kind of attack";
+    EXPECT_GE(attackDeaths, 1) << "an attack killed the stickman (" << grenadeWins << " fights won by grenades)";
+    // Standing still, the stickman does not live to see the laser; StickmanFight dodges through all three.
+    EXPECT_GE(phasesSeen.size(), 2u) << "the fights went on past the first kind of attack";
 }
 
 // The win key still wins in the middle of an attack: the boss dies in that frame, its volley stops

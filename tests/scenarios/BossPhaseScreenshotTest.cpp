@@ -139,6 +139,12 @@ bool ZoneWarning(Engine::World& world, const Engine::Camera& camera, const Figur
     return !m.Points.empty();
 }
 
+// The stickman dodges the first level's attacks and lives to see all three (a stickman standing
+// still dies in the first volleys, or wins with the grenades it picks up).
+std::filesystem::path DodgeScript() {
+    return std::filesystem::path(QB_SOURCE_ASSET_DIR) / ".." / "tests" / "scenarios" / "DodgeAndFire.jsonl";
+}
+
 using Finder = bool (*)(Engine::World&, const Engine::Camera&, const Figures&, Moment&);
 
 std::vector<Moment> FindMoments(const std::filesystem::path& dataDir) {
@@ -147,6 +153,7 @@ std::vector<Moment> FindMoments(const std::filesystem::path& dataDir) {
     o.AutoReady = true;
     o.Seed = 1;
     o.DataDir = dataDir.string();
+    o.InputFile = DodgeScript().string();
     App::Application app(o);
     EXPECT_TRUE(app.Initialize());
     std::vector<Moment> moments = {{"Bombs", -1, {}}, {"Beam", -1, {}}, {"ZoneWarning", -1, {}}};
@@ -224,7 +231,7 @@ TEST(BossPhaseScreenshots, EachAttackShowsWhatThePlayerMustDodge) {
     for (const Moment& m : moments) {
         const std::string name = m.Name;
         runs.push_back(Scenario::Start({"--data-dir", (dir / ("data-" + name)).string(), "--seed", "1",
-                                        "--auto-ready", "--dt", dt, "--screenshot",
+                                        "--auto-ready", "--input", DodgeScript().string(), "--dt", dt, "--screenshot",
                                         (keep / (name + ".png")).string(), "--at-frame",
                                         std::to_string(m.Frame)},
                                        dir / (name + ".log")));

@@ -1,11 +1,15 @@
-// A fight played with the pointer alone, as a player's finger would: StandAndFire.jsonl presses,
-// drags just past the joystick's threshold and lets go once a second, so the stickman stands on
-// its spot (where ammunition keeps coming back) and fires at the boss after every release. No key
-// is pressed: the boss falls to the stickman's bullets.
+// A fight played with the pointer alone, as a player's finger would, against the first level's
+// boss with its attacks: DodgeAndFire.jsonl stands the stickman still and fires (a press, a drag
+// just past the joystick's threshold, a release, once a second) between the boss's attacks, runs
+// it to and fro through the bomb volleys and the void zones, and runs it ahead of the laser's sweep
+// before standing again. The script follows the fight of the default headless seed frame by frame;
+// retuning the boss or its attacks calls for a new one. No key is pressed: the boss falls to the
+// stickman's bullets.
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,7 @@ using nlohmann::json;
 namespace {
 
 const std::filesystem::path Script = std::filesystem::path(QB_SOURCE_ASSET_DIR) / ".." / "tests" / "scenarios" /
-                                     "StandAndFire.jsonl";
+                                     "DodgeAndFire.jsonl";
 
 TEST(StickmanFight, PointerLinesAloneWinTheFirstFight) {
     ASSERT_EQ(Scenario::ReadText(Script).find("\"key\""), std::string::npos) << "pointer lines only";
@@ -37,10 +41,13 @@ TEST(StickmanFight, PointerLinesAloneWinTheFirstFight) {
         ++begin;
     ASSERT_LT(begin, trace.size()) << "the fight never began";
     std::vector<int> ammo, health;
+    std::set<std::string> phases;
     std::vector<std::string> ending;
     for (size_t i = begin; i < trace.size(); ++i) {
         const json& line = trace[i];
         const std::string signal = line.value("signal", "");
+        if (line.contains("phase"))
+            phases.insert(line["phase"].get<std::string>());
         if (signal == "PlayerAmmoCount")
             ammo.push_back(line["value"].get<int>());
         else if (signal == "BossHealthCurrent")
@@ -60,6 +67,8 @@ TEST(StickmanFight, PointerLinesAloneWinTheFirstFight) {
         EXPECT_LT(health[i], health[i - 1]) << "the boss's health only falls";
     EXPECT_EQ(health.back(), 0);
     EXPECT_EQ(ending, (std::vector<std::string>{"BossDead", "LevelSceneFinish"})) << "the boss died first";
+    EXPECT_EQ(phases, (std::set<std::string>{"BossBombardirPhase", "BossLaserPhase", "BossVoidZonePhase"}))
+        << "the stickman lived through every kind of attack";
     auto analytics = Scenario::ReadLines(dir / "analytics.jsonl");
     ASSERT_GE(analytics.size(), 2u);
     EXPECT_EQ(analytics[1]["result"], "completed") << "the fight counts as won";
