@@ -7,32 +7,6 @@
 
 namespace Tovarin::Core {
 
-namespace {
-
-// Unblocks every shown frame when its frame is next hidden, then goes. Each ShowFrame with
-// blockOthers makes its own.
-class UnblockOnHide : public std::enable_shared_from_this<UnblockOnHide> {
-public:
-    UnblockOnHide(FrameUIManager* manager, UIFrame* frame) : manager(manager), frame(frame) {}
-    void Arm() {
-        self = shared_from_this();
-        frame->OnHide.AddListener(Listener<>::Bind<&UnblockOnHide::Fire>(this));
-    }
-    void Fire() {
-        if (UIFrame* f = frame.Get())
-            f->OnHide.RemoveListener(Listener<>::Bind<&UnblockOnHide::Fire>(this));
-        if (FrameUIManager* m = manager.Get())
-            m->UnblockAll();
-        self.reset();
-    }
-
-private:
-    Engine::Handle<FrameUIManager> manager;
-    Engine::Handle<UIFrame> frame;
-    std::shared_ptr<UnblockOnHide> self;
-};
-
-} // namespace
 
 std::vector<Engine::Handle<UIFrame>>& FrameUIManager::SpawnedFrames() {
     static std::vector<Engine::Handle<UIFrame>> frames;
@@ -60,7 +34,19 @@ UIFrame* FrameUIManager::ShowFound(UIFrame* frame, bool hideOthers, bool blockOt
         HideAll();
     if (blockOthers) {
         BlockAll();
-        std::make_shared<UnblockOnHide>(this, frame)->Arm();
+        // A one-shot listener of its own: it removes itself and gives touch back when the frame is
+        // next hidden. The listener list owns it, so it goes with the frame if the frame goes first.
+        auto token = std::make_shared<char>(0);
+        const void* key = token.get();
+        Engine::Handle<UIFrame> shown(frame);
+        Engine::Handle<FrameUIManager> manager(this);
+        frame->OnHide.AddListener(Listener<>::Function(this, key, [token, key, shown, manager] {
+            FrameUIManager* m = manager.Get();
+            if (UIFrame* f = shown.Get(); f && m)
+                f->OnHide.RemoveListener(Listener<>::Function(m, key, nullptr));
+            if (m)
+                m->UnblockAll();
+        }));
     }
     if (!frame->IsShown())
         frame->Show();
