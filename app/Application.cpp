@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AutoReady.h"
+#include "app/Recorder.h"
 #include "app/ScriptedInput.h"
 #include "app/SignalTrace.h"
 #include "core/SettingSystem/RemoteSettingsLoader.h"
@@ -69,13 +70,21 @@ Application::~Application() {
     audio.reset();
     ui.reset();
     renderer.reset();
+    // Whatever the recording holds reaches its file.
+    recordedInput.reset();
+    recorder.reset();
+    if (!replayRemoteSettings.empty()) {
+        std::error_code ec;
+        fs::remove_all(replayRemoteSettings.parent_path(), ec);
+    }
 }
 
 bool Application::Initialize() {
     RegisterGameTypes();
     // A player's run differs from the last one; a headless run repeats unless told otherwise.
     const auto clockSeed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    Engine::Random::InitState(options.Seed.value_or(options.Headless ? 1u : clockSeed));
+    seed = options.Seed.value_or(options.Headless ? 1u : clockSeed);
+    Engine::Random::InitState(seed);
 
     fs::path assetsRoot = options.AssetsDir.empty() ? DefaultAssetsRoot() : fs::path(options.AssetsDir);
     assets = std::make_unique<Engine::AssetDatabase>(assetsRoot);
@@ -102,13 +111,17 @@ bool Application::Initialize() {
             return false;
         }
     }
+    if (!PrepareReplay())
+        return false;
 
     const fs::path dataDir = DataDirectory(options);
-    store = std::make_unique<Engine::KeyValueStore>(dataDir / "prefs.json");
+    store = OpenStore(dataDir);
     Engine::PublisherKit::Reset();
     Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
-    Engine::PublisherKit::SetEventFile(dataDir / "analytics.jsonl");
-    Engine::RemoteConfig::SetSourceFile(dataDir / "remote_settings.json");
+    // A replayed game is not the player's: its events go only into a data folder given for it.
+    const bool isReplayWithoutData = IsReplayingRecording() && options.DataDir.empty();
+    Engine::PublisherKit::SetEventFile(isReplayWithoutData ? fs::path() : dataDir / "analytics.jsonl");
+    UseRemoteSettings(dataDir);
     // Settings reads see the remote values from the first one on.
     remoteSettings = std::make_unique<Core::SettingSystem::RemoteSettingsLoader>();
     Core::SettingSystem::SettingsManager::SetSettingsLoader(remoteSettings.get());
@@ -136,9 +149,12 @@ bool Application::Initialize() {
     world->AddSystem(audio.get());
     // Joins the world's systems itself: tweens advance in the animation turn.
     tweens = std::make_unique<Engine::TweenScheduler>(*world);
+    if (!PrepareRecording())
+        return false;
     if (options.AutoReady)
         autoReadyInput = std::make_unique<AutoReadyInput>();
-    SetInputSource(input.get());
+    if (input || autoReadyInput)
+        SetInputSource(input.get());
 
     if (!options.TraceFile.empty()) {
         trace = std::make_unique<SignalTrace>(*world, options.TraceFile);
@@ -160,22 +176,17 @@ bool Application::Initialize() {
     return true;
 }
 
-void Application::SetInputSource(Engine::InputSource* source) {
-    if (autoReadyInput) {
-        autoReadyInput->SetInner(source);
-        world->SetInputSource(autoReadyInput.get());
-    } else {
-        world->SetInputSource(source);
-    }
+void Application::Step() { Step(NextDelta(options.Dt)); }
+
+void Application::Step(float deltaTime) {
+    BeforeFrame(deltaTime);
+    world->Step(deltaTime);
 }
-
-void Application::Step() { world->Step(options.Dt); }
-
-void Application::Step(float deltaTime) { world->Step(deltaTime); }
 
 void Application::Quit() {
     if (!world || world->HasQuit())
         return;
+    EndRecording();
     // A run the game gave up on saves nothing: what it would save was made from the broken data
     // (an empty level list puts every saved level index back to 0).
     if (!world->IsQuitRequested() || world->RequestedExitCode() == 0)
@@ -194,7 +205,7 @@ int Application::ExitCode() const {
 
 int Application::RunHeadless() {
     for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
-        if (IsRunEnding())
+        if (IsRunEnding() || IsReplayOver())
             break;
         Step();
     }

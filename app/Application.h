@@ -4,8 +4,12 @@
 
 #include "app/CommandLine.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Engine {
 class World;
@@ -13,6 +17,7 @@ class AssetDatabase;
 class KeyValueStore;
 class AnimationSystem;
 class AudioSystem;
+class InputSource;
 class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
@@ -32,6 +37,8 @@ namespace Tovarin::Quellbrand::App {
 class AutoReadyInput;
 class ScriptedInput;
 class SignalTrace;
+class Recorder;
+class RecordedInput;
 
 // The folder the game's data is read from: the `assets` folder next to the executable when there
 // is one, else the source tree's.
@@ -77,7 +84,32 @@ public:
     static void RequestQuit();
     static bool QuitRequested();
 
+    // Recording and replay (ApplicationRecording.cpp). What reaches the game from outside goes
+    // through these, so that --record keeps it and a replayed recording stands in for it.
+    //
+    // The delta of the next frame: the one the input script gives it, else `fallback`.
+    float NextDelta(float fallback) const;
+    // The world's input (the window's), recorded on its way; null lets go of it.
+    void SetInputSource(Engine::InputSource* source);
+    // Going to the background (true) or back (false): recorded, then sent to the world.
+    void Pause(bool paused);
+    // The input is a recording: its deltas, pauses and sizes stand in for the window's.
+    bool IsReplayingRecording() const;
+    // The input script has no frame left (its quit, or the end of a recording).
+    bool IsReplayOver() const;
+    // Null when nothing is recorded: a headless run without --record. The window always records,
+    // into memory when not into a file, for a bug report.
+    Recorder* GetRecorder() { return recorder.get(); }
+
 private:
+    bool PrepareReplay();
+    std::unique_ptr<Engine::KeyValueStore> OpenStore(const std::filesystem::path& dataDir);
+    void UseRemoteSettings(const std::filesystem::path& dataDir);
+    bool PrepareRecording();
+    void BeforeFrame(float deltaTime);
+    void ApplyControls(int64_t frame);
+    void EndRecording();
+
     Options options;
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::unique_ptr<Engine::KeyValueStore> store;
@@ -100,6 +132,16 @@ private:
     // The settings manager's override source while this application runs.
     std::unique_ptr<Core::SettingSystem::RemoteSettingsLoader> remoteSettings;
     int exitCode = 0;
+
+    // Recording and replay.
+    uint32_t seed = 0;
+    // What the run starts from, for the recording's first line.
+    std::map<std::string, std::string> startSave;
+    std::optional<std::string> startRemoteSettings;
+    // A replay's remote settings, in a file of its own for as long as the run lasts.
+    std::filesystem::path replayRemoteSettings;
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<RecordedInput> recordedInput;
 };
 
 } // namespace Tovarin::Quellbrand::App

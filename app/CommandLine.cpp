@@ -111,7 +111,8 @@ std::string HelpText() {
            "  --headless            run without a window or sound: fixed frame delta, scripted input\n"
            "  --size WxH            size of the window (and of the headless screen) in pixels\n"
            "                        (default 540x960)\n"
-           "  --fullscreen          start in full screen (F11 switches while playing)\n"
+           "  --fullscreen          start in full screen (F11 switches while playing; F9 saves a bug\n"
+           "                        report: the game so far and its log, in the data folder)\n"
            "  --safe-area X,Y,W,H   simulate a notch: the screen's safe area in pixels, origin at the\n"
            "                        lower left (default: the whole screen)\n"
            "  --screenshot FILE     write frame N (see --at-frame) as a PNG, then quit unless --frames\n"
@@ -126,8 +127,11 @@ std::string HelpText() {
            "  --assets DIR          folder of the game's data (default: the build's assets folder)\n"
            "  --input FILE          replay input, one JSON object per line:\n"
            "                        {\"frame\":F,\"pointer\":\"down\"|\"move\"|\"up\",\"x\":X,\"y\":Y} or\n"
-           "                        {\"frame\":F,\"key\":\"W\"}\n"
+           "                        {\"frame\":F,\"key\":\"W\"}; or a recording made with --record, which\n"
+           "                        replays its game frame for frame (the window takes scripts too)\n"
            "  --trace FILE          write every signal raise and state entry, one JSON object per line\n"
+           "  --record FILE         record everything that reaches the game (input, frame times, pauses,\n"
+           "                        screen sizes, the seed) so that --headless --input FILE replays it\n"
            "  --auto-ready          press the next button 1 s after the level start or finish waits for it\n"
            "\n"
            "Authoring:\n"
@@ -183,6 +187,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--trace") {
             if (!value(o.TraceFile) || o.TraceFile.empty())
                 return fail("--trace needs a file");
+        } else if (a == "--record") {
+            if (!value(o.RecordFile) || o.RecordFile.empty())
+                return fail("--record needs a file");
         } else if (a == "--auto-ready") {
             o.AutoReady = true;
         } else if (a == "--author-spawns") {
@@ -218,6 +225,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.Headless && !o.ScreenshotFile.empty())
         return fail("--screenshot needs the renderer; it cannot go with --headless (SDL_VIDEODRIVER=offscreen "
                     "renders without a display)");
+    if (!o.RecordFile.empty() && (o.RecordFile == o.TraceFile || o.RecordFile == o.InputFile))
+        return fail("--record needs a file of its own, not the one of --" +
+                    std::string(o.RecordFile == o.TraceFile ? "trace" : "input"));
     if (atFrameGiven && o.ScreenshotFile.empty())
         return fail("--at-frame goes with --screenshot");
     if (!o.ScreenshotFile.empty() && o.Frames && o.AtFrame > *o.Frames)

@@ -22,6 +22,7 @@ struct Options {
     std::string AssetsDir;           // where the game's data is read from; empty: the default
     std::string InputFile;           // scripted input (JSON lines)
     std::string TraceFile;           // signal and state trace (JSON lines)
+    std::string RecordFile;          // everything that reaches the game from outside, replayable
     bool AutoReady = false;          // press the next button 1 s after the game waits for it
     std::string AuthorSpawns;        // regenerate this level's spawn points into its scene file
     int Width = 540, Height = 960;   // the window's size (and the screen's, headless)

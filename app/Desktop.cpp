@@ -1,6 +1,8 @@
 #include "app/Desktop.h"
 
 #include "app/Application.h"
+#include "app/BugReport.h"
+#include "app/Recorder.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -17,9 +19,12 @@ namespace Tovarin::Quellbrand::App {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+constexpr const char* Title = "Quellbrand";
+// Long enough to read a path, short enough not to stay in the way.
+constexpr auto ReportTitleTime = std::chrono::seconds(10);
 } // namespace
 
-Desktop::Desktop(Application& app) : app(app) {}
+Desktop::Desktop(Application& app, const LogKeeper* log) : app(app), log(log) {}
 
 Desktop::~Desktop() {
     // The world may outlive the window; it must not draw through a back end whose context is gone.
@@ -33,6 +38,7 @@ Desktop::~Desktop() {
 bool Desktop::Open(std::string& error) {
     const Options& o = app.GetOptions();
     Engine::WindowOptions w;
+    w.Title = Title;
     w.Width = o.Width;
     w.Height = o.Height;
     w.FullScreen = o.FullScreen;
@@ -57,10 +63,13 @@ bool Desktop::Open(std::string& error) {
 
 bool Desktop::Frame(float deltaTime) {
     window->PumpEvents();
+    if (window->TakeReportRequest())
+        SaveBugReport();
     if (window->IsCloseRequested() || app.IsRunEnding())
         return false;
-    if (auto paused = window->TakePauseChange())
-        app.World().SendApplicationPause(*paused);
+    // A replayed recording brings its own pauses; the window's only stop the frames meanwhile.
+    if (auto paused = window->TakePauseChange(); paused && !app.IsReplayingRecording())
+        app.Pause(*paused);
     if (window->IsPaused())
         return true;
     app.Step(deltaTime);
@@ -69,6 +78,26 @@ bool Desktop::Frame(float deltaTime) {
 }
 
 bool Desktop::Capture(Engine::Image& out) { return backend->ReadPixels(out); }
+
+std::optional<std::filesystem::path> Desktop::SaveBugReport() {
+    std::string error;
+    std::optional<std::filesystem::path> folder;
+    if (Recorder* recorder = app.GetRecorder())
+        folder = App::SaveBugReport(DataDirectory(app.GetOptions()), *recorder, log, error);
+    else
+        error = "nothing is recorded";
+    if (!folder) {
+        Engine::Log::Error("[Desktop] The bug report cannot be saved: " + error);
+        return std::nullopt;
+    }
+    Engine::Log::Info("[Desktop] Bug report saved in " + folder->string() +
+                      ": send that folder to us with a few words on what happened");
+    if (window) {
+        window->SetTitle(std::string(Title) + " - bug report saved in " + folder->string());
+        titleUntil = Clock::now() + ReportTitleTime;
+    }
+    return folder;
+}
 
 bool Desktop::WriteScreenshot() {
     const std::string& file = app.GetOptions().ScreenshotFile;
@@ -88,11 +117,17 @@ int Desktop::Run() {
     const Options& o = app.GetOptions();
     auto last = Clock::now();
     while (!o.Frames || frames < *o.Frames) {
+        if (app.IsReplayOver())
+            break;
         const int64_t before = frames;
         const auto now = Clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (!Frame(o.HasDt ? o.Dt : real))
+        if (titleUntil && now >= *titleUntil) {
+            window->SetTitle(Title);
+            titleUntil.reset();
+        }
+        if (!Frame(app.NextDelta(o.HasDt ? o.Dt : real)))
             break;
         if (frames == before) {
             // In the background: nothing is stepped or drawn until the window comes back, and the

@@ -1,13 +1,17 @@
 // The desktop run: the window, the OpenGL renderer and real input around the application's world.
 // Frames follow the display's rate with the real time between them (the world caps it), unless
-// --dt fixes the delta; screenshots come from the frame just drawn. Minimising or leaving the
-// window pauses the game, closing it or a signal quits it like a player would.
+// --dt fixes the delta (or a replayed recording gives it); screenshots come from the frame just
+// drawn. Minimising or leaving the window pauses the game, closing it or a signal quits it like a
+// player would. F9 saves a bug report: the recording so far and the log.
 #pragma once
 
 #include "app/CommandLine.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -19,11 +23,13 @@ struct Image;
 namespace Tovarin::Quellbrand::App {
 
 class Application;
+class LogKeeper;
 
 class Desktop {
 public:
-    // The application must be initialised and must outlive the desktop.
-    explicit Desktop(Application& app);
+    // The application must be initialised and must outlive the desktop, and so must the log
+    // (when given) that bug reports take their log from.
+    explicit Desktop(Application& app, const LogKeeper* log = nullptr);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -42,6 +48,9 @@ public:
     bool Capture(Engine::Image& out);
     // The frames stepped so far.
     int64_t FrameCount() const { return frames; }
+    // What F9 does: the recording so far and the log into a new folder under the data folder's
+    // `bug-reports`, said in the log and in the window's title. The folder, or none (logged).
+    std::optional<std::filesystem::path> SaveBugReport();
 
     Engine::Window& GetWindow() { return *window; }
     Engine::RenderBackend& Backend() { return *backend; }
@@ -50,7 +59,10 @@ private:
     bool WriteScreenshot();
 
     Application& app;
+    const LogKeeper* log;
     std::unique_ptr<Engine::Window> window;
+    // When the title that tells where the last report went goes back to the game's name.
+    std::optional<std::chrono::steady_clock::time_point> titleUntil;
     std::unique_ptr<Engine::RenderBackend> backend;
     int64_t frames = 0;
     int exitCode = 0;

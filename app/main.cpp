@@ -1,12 +1,14 @@
 // quellbrand: the game's executable.
 #include "app/Application.h"
 #include "app/AuthorSpawns.h"
+#include "app/BugReport.h"
 #include "app/CommandLine.h"
 #include "app/Desktop.h"
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,17 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnQuitSignal);
     std::signal(SIGHUP, OnQuitSignal);
 
+    // The window's bug reports (F9) carry the log from the start.
+    std::optional<LogKeeper> log;
+    if (!parsed.Values.Headless)
+        log.emplace();
     Application app(parsed.Values);
     if (!app.Initialize())
         return app.ExitCode();
     if (parsed.Values.Headless)
         return app.RunHeadless();
 
-    Desktop desktop(app);
+    Desktop desktop(app, &*log);
     std::string error;
     if (!desktop.Open(error)) {
         std::fprintf(stderr, "quellbrand: the window cannot open: %s\n", error.c_str());

@@ -2,6 +2,7 @@
 
 #include "engine/world/World.h"
 
+#include <cstring>
 #include <string>
 
 namespace Engine {
@@ -48,24 +49,44 @@ void InputState::SetKey(KeyCode key, bool down) {
         return;
     held[i] = down;
     (down ? pressed : released)[i] = true;
+    if (observer)
+        observer->OnKey(key, down);
+}
+
+// Compared bit for bit: an observer told of a move only when the position differs must still see
+// every change that a replay has to repeat, however small.
+void InputState::MovePointerTo(Vector2 position) {
+    const bool isSame = std::memcmp(&position.x, &pointerPosition.x, sizeof(float)) == 0 &&
+                        std::memcmp(&position.y, &pointerPosition.y, sizeof(float)) == 0;
+    pointerPosition = position;
+    if (observer && !isSame)
+        observer->OnPointer(InputObserver::PointerChange::Move, position);
 }
 
 void InputState::PointerDown(Vector2 position) {
-    pointerPosition = position;
-    if (!pointerHeld) {
-        pointerHeld = true;
-        pointerPressed = true;
+    if (pointerHeld) {
+        MovePointerTo(position);
+        return;
     }
+    pointerPosition = position;
+    pointerHeld = true;
+    pointerPressed = true;
+    if (observer)
+        observer->OnPointer(InputObserver::PointerChange::Down, position);
 }
 
-void InputState::PointerMove(Vector2 position) { pointerPosition = position; }
+void InputState::PointerMove(Vector2 position) { MovePointerTo(position); }
 
 void InputState::PointerUp(Vector2 position) {
-    pointerPosition = position;
-    if (pointerHeld) {
-        pointerHeld = false;
-        pointerReleased = true;
+    if (!pointerHeld) {
+        MovePointerTo(position);
+        return;
     }
+    pointerPosition = position;
+    pointerHeld = false;
+    pointerReleased = true;
+    if (observer)
+        observer->OnPointer(InputObserver::PointerChange::Up, position);
 }
 
 const InputState& Input::State() {

@@ -23,6 +23,17 @@ enum class KeyCode : uint8_t {
 KeyCode KeyFromName(std::string_view name);
 std::string_view KeyName(KeyCode key);
 
+// Told of each change a source makes to an input state while it listens: a recorder keeps what
+// reached the game. Only real changes are told (a key pressed that was up, the pointer moved), so
+// making the same calls again on the same state gives the same state.
+class InputObserver {
+public:
+    enum class PointerChange { Down, Move, Up };
+    virtual ~InputObserver() = default;
+    virtual void OnKey(KeyCode key, bool down) = 0;
+    virtual void OnPointer(PointerChange change, Vector2 position) = 0;
+};
+
 class InputState {
 public:
     // Forgets what happened during the previous frame (pressed / released edges).
@@ -48,12 +59,18 @@ public:
     void CapturePointer() { pointerCaptured = true; }
     bool PointerCaptured() const { return pointerCaptured; }
 
+    // Null (the default) to stop listening.
+    void SetObserver(InputObserver* observer) { this->observer = observer; }
+
 private:
+    void MovePointerTo(Vector2 position);
+
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
     static constexpr size_t KeyCount = static_cast<size_t>(KeyCode::Count);
     std::array<bool, KeyCount> held{}, pressed{}, released{};
     bool pointerPressed = false, pointerHeld = false, pointerReleased = false, pointerCaptured = false;
     Vector2 pointerPosition{0.0f};
+    InputObserver* observer = nullptr;
 };
 
 // Where input comes from: a window, a script, a bot. Called once at the start of every frame.

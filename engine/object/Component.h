@@ -15,6 +15,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+class Behaviour;
 class World;
 class Collider;
 struct Collision;
@@ -33,17 +34,24 @@ public:
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
+    // This component as a behaviour, or null: what a dynamic_cast would give, without its cost.
+    Behaviour* AsBehaviour();
+
 protected:
     Component() = default;
 
 private:
     friend class GameObject;
     friend class World;
+    friend class Behaviour;
     GameObject* gameObject = nullptr; // the owner; set before any callback runs
+    bool isBehaviour = false;
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() { isBehaviour = true; }
+
     bool Enabled() const { return enabled; }
     // Enabling or disabling calls OnEnable / OnDisable at once when the object is active.
     void SetEnabled(bool value);
@@ -100,9 +108,16 @@ public:
     virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
     virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
 
+protected:
+    // For behaviours that keep data or react to being enabled only (colliders, rigid bodies): the
+    // world leaves them out of its fixed-update, update and late-update passes, which then cost
+    // nothing for them. A class that calls this makes those three callbacks final.
+    void TakeNoFrameCallbacks() { takesFrameCallbacks = false; }
+
 private:
     friend class World;
     friend class GameObject;
+    bool takesFrameCallbacks = true;
     bool enabled = true;
     bool awakened = false;
     bool enableCalled = false; // OnEnable ran and OnDisable has not yet
@@ -116,6 +131,7 @@ private:
 #include "engine/object/GameObject.h"
 
 namespace Engine {
+inline Behaviour* Component::AsBehaviour() { return isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
 template <class T> T* Component::GetComponent() const { return gameObject->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
     return gameObject->GetComponentInParent<T>(includeInactive);

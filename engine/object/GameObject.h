@@ -5,6 +5,7 @@
 
 #include "engine/object/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -28,7 +29,13 @@ public:
     std::string Path() const;
 
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value) {
+        layer = value;
+        ++layerChanges;
+    }
+    // How often, in this program, any object's layer has been set: while it stays the same, layers
+    // read earlier still hold.
+    static uint64_t LayerChanges() { return layerChanges; }
     const std::string& Tag() const { return tag; }
     void SetTag(std::string value) { tag = std::move(value); }
 
@@ -82,6 +89,8 @@ private:
     friend class World;
     friend class Transform;
     GameObject(World& world, std::string name);
+
+    static inline uint64_t layerChanges = 0;
 
     World* world;
     std::string name;

@@ -11,18 +11,18 @@ namespace Engine {
 
 Vector3 Transform::LocalEulerAngles() const { return Math::EulerAngles(localRotation); }
 
-void Transform::SetLocalEulerAngles(Vector3 degrees) { localRotation = Math::Euler(degrees); }
+void Transform::SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
 
 Vector3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
 void Transform::SetPosition(Vector3 value) {
-    localPosition = parent ? parent->InverseTransformPoint(value) : value;
+    SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
 }
 
 Quaternion Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(Quaternion value) {
-    localRotation = parent ? Math::Inverse(parent->Rotation()) * value : value;
+    SetLocalRotation(parent ? Math::Inverse(parent->Rotation()) * value : value);
 }
 
 Vector3 Transform::EulerAngles() const { return Math::EulerAngles(Rotation()); }
@@ -48,7 +48,7 @@ void Transform::Translate(Vector3 offset, Space space) {
 
 void Transform::Rotate(Vector3 eulers, Space space) {
     if (space == Space::Self)
-        localRotation = localRotation * Math::Euler(eulers);
+        SetLocalRotation(localRotation * Math::Euler(eulers));
     else
         SetRotation(Math::Euler(eulers) * Rotation());
 }
@@ -119,6 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     Scene* scene = &go.GetScene();
     world.DetachFromParentOrScene(go);
+    NoteNewParent();
     if (newParent) {
         parent = newParent;
         newParent->children.push_back(this);
@@ -131,9 +132,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
         Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
-        localScale = Vector3(parentScale.x != 0 ? scale.x / parentScale.x : scale.x,
-                             parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
-                             parentScale.z != 0 ? scale.z / parentScale.z : scale.z);
+        SetLocalScale(Vector3(parentScale.x != 0 ? scale.x / parentScale.x : scale.x,
+                              parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
+                              parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
     }
 
     if (!leaving.empty())

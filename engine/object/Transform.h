@@ -1,11 +1,13 @@
 // Placement of a scene object and the scene hierarchy: local position, rotation and scale relative
 // to the parent, world placement derived from the chain of parents. Every object has exactly one,
-// as its first component. World values are computed on demand, not cached.
+// as its first component. World values are computed on demand, not cached; what caches them
+// elsewhere (the physics world) asks the program-wide change counts whether anything moved since.
 #pragma once
 
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +18,20 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 value) { localPosition = value; }
+    void SetLocalPosition(Vector3 value) {
+        localPosition = value;
+        Note();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion value) { localRotation = value; }
+    void SetLocalRotation(Quaternion value) {
+        localRotation = value;
+        Note();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 value) { localScale = value; }
+    void SetLocalScale(Vector3 value) {
+        localScale = value;
+        Note();
+    }
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees);
 
@@ -69,13 +80,38 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // How often, in this program, any transform's local placement or parent has changed, and how
+    // often any parent has: while a count stays the same, world placements (or the hierarchy)
+    // read earlier still hold.
+    static uint64_t PlacementChanges() { return placementChanges; }
+    static uint64_t HierarchyChanges() { return hierarchyChanges; }
+    // The placement count right after this transform's own last change of local placement (0:
+    // never changed). With the hierarchy count unchanged, a world placement read when the
+    // placement count was `count` still holds while no transform up the chain has a later stamp.
+    uint64_t PlacementStamp() const { return placementStamp; }
+    bool IsPlacedAsAt(uint64_t count) const {
+        for (const Transform* t = this; t; t = t->parent)
+            if (t->placementStamp > count)
+                return false;
+        return true;
+    }
+
 private:
+    void Note() { placementStamp = ++placementChanges; }
+    static void NoteNewParent() {
+        ++placementChanges;
+        ++hierarchyChanges;
+    }
+    static inline uint64_t placementChanges = 0;
+    static inline uint64_t hierarchyChanges = 0;
+
     friend class World;
     friend class GameObject;
     Vector3 localPosition{0.0f};
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1.0f};
     Transform* parent = nullptr;
+    uint64_t placementStamp = 0;
     std::vector<Transform*> children;
 };
 

@@ -9,6 +9,8 @@ class BoxCollider : public Collider {
 public:
     Vector3 Size{1.0f};
 
+    BoxCollider() { WatchShapeFields(&Size, sizeof(Size)); }
+
     bool ScaledShape(Vector3 lossyScale, ColliderShape& shape) const override;
 
     static void Describe(RecordBuilder<BoxCollider>& t);

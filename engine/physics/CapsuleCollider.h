@@ -14,6 +14,11 @@ public:
     // 0 X, 1 Y, 2 Z; anything else counts as Y.
     int Direction = 1;
 
+    CapsuleCollider() {
+        WatchShapeFields(&Radius, static_cast<size_t>(reinterpret_cast<const char*>(&Direction + 1) -
+                                                      reinterpret_cast<const char*>(&Radius)));
+    }
+
     bool ScaledShape(Vector3 lossyScale, ColliderShape& shape) const override;
 
     static void Describe(RecordBuilder<CapsuleCollider>& t);

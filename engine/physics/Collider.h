@@ -8,6 +8,7 @@
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Engine {
@@ -47,6 +48,12 @@ public:
     // The shape's world-space bounds now; empty bounds at the object's position when there is none.
     Bounds WorldBounds() const;
 
+    Collider() { TakeNoFrameCallbacks(); }
+    // The world's frame passes leave colliders out: the physics world reads them.
+    void FixedUpdate() final {}
+    void Update() final {}
+    void LateUpdate() final {}
+
     // Joins the physics world of its World (when there is one).
     void OnEnable() override;
     // Leaves it: pairs it was part of end without an Exit.
@@ -55,10 +62,25 @@ public:
 
     static void Describe(RecordBuilder<Collider>& t);
 
+    // The fields the shape is made of, in one stretch of the derived collider's memory (Size,
+    // Radius...): the physics world keeps a copy of those bytes and compares, so that a field set
+    // by code shows at the next query without anyone saying so. Null when the collider names none.
+    const void* ShapeFields() const { return shapeFields; }
+    size_t ShapeFieldsSize() const { return shapeFieldsSize; }
+
+protected:
+    // For the constructors of shapes: their fields, `size` bytes from `first`.
+    void WatchShapeFields(const void* first, size_t size) {
+        shapeFields = first;
+        shapeFieldsSize = size;
+    }
+
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physicsWorld = nullptr;
     int proxy = -1;
+    const void* shapeFields = nullptr;
+    size_t shapeFieldsSize = 0;
 };
 
 struct ContactPoint {

@@ -29,6 +29,26 @@ struct RaycastHit {
     float Distance = 0;
 };
 
+// One ray of a batch (PhysicsWorld::RaycastAll over many rays): cast as the single all-hits ray cast
+// casts it, into its own buffer; the batch writes the count.
+struct RaycastCommand {
+    Vector3 Origin{0.0f};
+    Vector3 Direction{0.0f, 0.0f, 1.0f};
+    float MaxDistance = Math::Infinity;
+    RaycastHit* Hits = nullptr;
+    int Capacity = 0;
+    int Count = 0; // written by the batch
+};
+
+// One sphere of a batch of overlap queries, into its own buffer; the batch writes the count.
+struct OverlapSphereCommand {
+    Vector3 Center{0.0f};
+    float Radius = 0;
+    Engine::Collider** Found = nullptr;
+    int Capacity = 0;
+    int Count = 0; // written by the batch
+};
+
 class Physics {
 public:
     // The physics world of the current world, or null.

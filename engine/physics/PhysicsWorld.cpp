@@ -20,6 +20,9 @@ std::vector<std::pair<const World*, PhysicsWorld*>>& Registry() {
 } // namespace
 
 PhysicsWorld::Impl::Impl() {
+    BoxSphere.m_swapped = true;
+    Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
+    Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
     Broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&Filter);
     // Every moving object is kept active and updated by Bullet; fixed ones are updated here when
     // they move, so the step does not touch them.

@@ -34,6 +34,7 @@
 #include "engine/world/World.h"
 
 #include <memory>
+#include <span>
 
 namespace Engine {
 
@@ -81,6 +82,14 @@ public:
     // Every collider that overlaps or touches the sphere, at most `capacity`, in the order found.
     int OverlapSphere(Vector3 center, float radius, Collider** buffer, int capacity,
                       int layerMask = LayerMask::Everything,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Batches: every command as the call above with the same mask and triggers, each into its own
+    // buffer with its count written to it, for the cost of one look at what changed since the last
+    // query. Returns the hits (or colliders found) of all commands together.
+    int RaycastAll(std::span<RaycastCommand> rays, int layerMask = LayerMask::DefaultRaycastLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    int OverlapSphere(std::span<OverlapSphereCommand> spheres, int layerMask = LayerMask::Everything,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Enabled colliders and rigid bodies it keeps.

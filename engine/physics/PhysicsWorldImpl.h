@@ -4,10 +4,12 @@
 #pragma once
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeGeometry.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -63,6 +65,9 @@ struct ColliderEntry {
     int Layer = 0;
     bool HasShape = false;
     bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
+    int ListedLayer = -1;    // the layer whose watch list holds it (Impl::Watches), at ListIndex
+    int ListIndex = -1;
+    Vector3 Scale{1.0f}; // its object's lossy scale at the last sync
     PlacedShape Placed;
     Vector3 PartOffset{0.0f};
     std::unique_ptr<btCollisionShape> Shape;
@@ -87,6 +92,20 @@ struct BodyEntry {
     std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
     std::unique_ptr<btCompoundShape> Compound;
     std::unique_ptr<btRigidBody> Rigid;
+};
+
+// What a collider's fields were at the last sync, to tell whether a query must sync again.
+struct FieldWatch {
+    static constexpr size_t Capacity = 16;
+    const Collider* Owner = nullptr;
+    int Slot = -1;
+    bool IsTrigger = false;
+    Vector3 Center{0.0f};
+    size_t ShapeSize = 0; // bytes of ShapeBytes in use; the shape is compared as built otherwise
+    std::array<unsigned char, Capacity> ShapeBytes{};
+
+    void Take(const Collider& c);
+    bool Holds(const Collider& c) const;
 };
 
 struct PairState {
@@ -153,7 +172,9 @@ struct PhysicsWorld::Impl {
     PhysicsDetail::PairFilter Filter;
     btDefaultCollisionConfiguration Configuration;
     btCollisionDispatcher Dispatcher{&Configuration};
-    btDbvtBroadphase Broadphase;
+    // Spheres meet boxes in closed form rather than through Bullet's general convex test.
+    btSphereBoxCollisionAlgorithm::CreateFunc SphereBox, BoxSphere;
+    PhysicsDetail::LayerBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     btDiscreteDynamicsWorld Dynamics{&Dispatcher, &Broadphase, &Solver, &Configuration};
 
@@ -166,6 +187,14 @@ struct PhysicsWorld::Impl {
     int ColliderCount = 0;
     int BodyCount = 0;
     bool AreAttachmentsDirty = true;
+    // Queries sync only when something may have changed since the last sync: a collider or body
+    // came or went or the settings changed (NeedsSync), something moved, was re-parented or changed
+    // layer (the program-wide counts, as they were at the end of the last sync), or a collider of a
+    // layer the query looks at changed its fields.
+    bool NeedsSync = true;
+    uint64_t SyncedPlacements = 0, SyncedHierarchy = 0, SyncedLayers = 0;
+    // Every collider's fields at the last sync, by the layer it was built on.
+    std::array<std::vector<PhysicsDetail::FieldWatch>, PhysicsSettings::LayerCount> Watches;
 
     std::vector<TouchingPair> Touching; // sorted, as the last step left it
     std::vector<ContactPoint> Points;   // of the pairs in Touching, as the events of the step see them
@@ -204,6 +233,12 @@ struct PhysicsWorld::Impl {
     int FindBody(const Collider& c) const;
     void ApplyTargets();
     void Sync(bool stepping, float deltaTime);
+    bool IsAsSynced(const ColliderEntry& e) const;
+    // Before a query of the given layers: a sync when anything the query could see has changed.
+    void SyncForQuery(int layerMask);
+    bool HaveFieldsChanged(int layerMask) const;
+    void List(ColliderEntry& e);
+    void Unlist(ColliderEntry& e);
     void WriteBack();
 
     // The step and its contacts (PhysicsWorldContacts.cpp)
@@ -247,6 +282,11 @@ struct PhysicsWorld::Impl {
     class RayCollector;
     class SphereCollector;
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
+    // The queries themselves, on what the last sync left.
+    int CastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer, int capacity,
+                int layerMask, bool hitsTriggers);
+    int Overlap(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask,
+                bool hitsTriggers);
 };
 
 } // namespace Engine

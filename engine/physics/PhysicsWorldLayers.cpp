@@ -31,6 +31,7 @@ void PhysicsWorld::Impl::ApplySettings(const PhysicsSettings* s) {
                    std::string(name) + "'");
     });
     Dynamics.setGravity(ToBt(Settings->Gravity));
+    NeedsSync = true;
     for (auto& e : Colliders)
         if (e)
             e->IsDirty = true;

@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 
@@ -66,6 +67,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
     c.physicsWorld = Self;
     c.proxy = slot;
     ColliderCount++;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Remove(Collider& c) {
@@ -75,6 +77,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
     const uint32_t serial = e.Serial;
     Unbuild(e);
+    Unlist(e);
     // Leaving ends its pairs without an Exit.
     Touching.erase(std::remove_if(Touching.begin(), Touching.end(),
                                   [serial](const TouchingPair& t) {
@@ -86,6 +89,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     Colliders[static_cast<size_t>(slot)].reset();
     FreeColliderSlots.push_back(slot);
     ColliderCount--;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Add(Rigidbody& rb) {
@@ -103,6 +107,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& rb) {
     rb.proxy = slot;
     BodyCount++;
     AreAttachmentsDirty = true;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Remove(Rigidbody& rb) {
@@ -124,6 +129,7 @@ void PhysicsWorld::Impl::Remove(Rigidbody& rb) {
     FreeBodySlots.push_back(slot);
     BodyCount--;
     AreAttachmentsDirty = true;
+    NeedsSync = true;
 }
 
 void PhysicsWorld::Impl::Unbuild(ColliderEntry& e) {
@@ -236,7 +242,8 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         ApplyTargets();
         Sweepers.clear();
     }
-    const bool findBodies = stepping || AreAttachmentsDirty;
+    // Which body a collider moves with changes only when bodies come or go or objects change parent.
+    const bool findBodies = AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges();
     AreAttachmentsDirty = false;
     for (auto& b : Bodies)
         if (b && b->WantsDynamic != !b->Owner->IsKinematic) {
@@ -249,6 +256,11 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
             continue;
         ColliderEntry& e = *slot;
         Collider& c = *e.Owner;
+        if (!findBodies && IsAsSynced(e)) {
+            if (stepping)
+                NoteMover(e, BodyOf(e));
+            continue;
+        }
         const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
         const Pose pose = WorldPose(c.GetTransform());
         PlacedShape placed;
@@ -279,8 +291,10 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
             e.Layer = layer;
             e.HasShape = hasShape;
             e.Placed = placed;
+            e.Scale = pose.Scale;
             e.PartOffset = partOffset;
             e.Placement = role;
+            List(e);
             e.Tag.IsTrigger = c.IsTrigger;
             e.Tag.BodySerial = owner ? owner->Serial : 0;
             e.Tag.IsDynamic = owner && owner->WantsDynamic;
@@ -294,6 +308,8 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         }
         const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
         e.Placed = placed;
+        e.Scale = pose.Scale;
+        Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)].Take(c);
         if (stepping)
             NoteMover(e, owner);
         if (!moved)
@@ -340,6 +356,117 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         b.Rigid->setGravity(rb.UseGravity ? ToBt(Settings->Gravity) : btVector3(0, 0, 0));
         b.Rigid->setDamping(std::clamp(rb.Drag, 0.0f, 1.0f), std::clamp(rb.AngularDrag, 0.0f, 1.0f));
     }
+    NeedsSync = false;
+    SyncedPlacements = Transform::PlacementChanges();
+    SyncedHierarchy = Transform::HierarchyChanges();
+    SyncedLayers = GameObject::LayerChanges();
+}
+
+bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
+    // Nothing up its chain of transforms moved since the last sync, and its fields, layer and body
+    // are as they were: what the last sync built still holds.
+    if (e.IsDirty || e.ListedLayer < 0)
+        return false;
+    const Collider& c = *e.Owner;
+    const FieldWatch& w = Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)];
+    if (w.ShapeSize == 0)
+        return false; // no fields named, or too many to keep: compared as built
+    const BodyEntry* owner = BodyOf(e);
+    return c.GetTransform().IsPlacedAsAt(SyncedPlacements) && w.Holds(c) &&
+           LayerOf(c.GetGameObject()) == e.Layer && (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
+}
+
+void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
+    if (NeedsSync || SyncedPlacements != Transform::PlacementChanges() ||
+        SyncedHierarchy != Transform::HierarchyChanges() || SyncedLayers != GameObject::LayerChanges() ||
+        HaveFieldsChanged(layerMask))
+        Sync(false, 0);
+}
+
+void FieldWatch::Take(const Collider& c) {
+    IsTrigger = c.IsTrigger;
+    Center = c.Center;
+    const size_t size = c.ShapeFields() ? c.ShapeFieldsSize() : 0;
+    ShapeSize = size <= Capacity ? size : 0;
+    if (ShapeSize > 0)
+        std::memcpy(ShapeBytes.data(), c.ShapeFields(), ShapeSize);
+}
+
+namespace {
+
+// Bytewise equality of short stretches, without a library call for the common sizes.
+bool SameBytes(const void* a, const void* b, size_t size) {
+    auto word = [](const void* p, size_t at, auto& out) {
+        std::memcpy(&out, static_cast<const char*>(p) + at, sizeof out);
+    };
+    uint64_t a8, b8;
+    uint32_t a4, b4;
+    switch (size) {
+    case 0:
+        return true;
+    case 4:
+        word(a, 0, a4), word(b, 0, b4);
+        return a4 == b4;
+    case 12:
+        word(a, 0, a8), word(b, 0, b8), word(a, 8, a4), word(b, 8, b4);
+        return a8 == b8 && a4 == b4;
+    default:
+        return std::memcmp(a, b, size) == 0;
+    }
+}
+
+} // namespace
+
+bool FieldWatch::Holds(const Collider& c) const {
+    return c.IsTrigger == IsTrigger && SameBytes(&c.Center, &Center, sizeof(Center)) &&
+           SameBytes(c.ShapeFields(), ShapeBytes.data(), ShapeSize);
+}
+
+bool PhysicsWorld::Impl::HaveFieldsChanged(int layerMask) const {
+    // Nothing moved and no layer changed: what a query of these layers sees can differ from the
+    // last sync only through the fields of the colliders on them.
+    for (int layer = 0; layer < PhysicsSettings::LayerCount; ++layer) {
+        if (!((static_cast<uint32_t>(layerMask) >> layer) & 1u))
+            continue;
+        for (const FieldWatch& w : Watches[static_cast<size_t>(layer)]) {
+            const Collider& c = *w.Owner;
+            if (!w.Holds(c))
+                return true;
+            if (w.ShapeSize > 0)
+                continue;
+            // A collider that names no fields: its shape as it would be built now.
+            const ColliderEntry& e = *Colliders[static_cast<size_t>(w.Slot)];
+            ColliderShape shape;
+            const bool hasShape = c.ScaledShape(e.Scale, shape);
+            if (hasShape != e.HasShape || (hasShape && !(shape == e.Placed.Shape)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::Impl::List(ColliderEntry& e) {
+    if (e.ListedLayer != e.Layer) {
+        Unlist(e);
+        auto& list = Watches[static_cast<size_t>(e.Layer)];
+        e.ListedLayer = e.Layer;
+        e.ListIndex = static_cast<int>(list.size());
+        list.emplace_back();
+        list.back().Owner = e.Owner;
+        list.back().Slot = e.Tag.Slot;
+    }
+    Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)].Take(*e.Owner);
+}
+
+void PhysicsWorld::Impl::Unlist(ColliderEntry& e) {
+    if (e.ListedLayer < 0)
+        return;
+    auto& list = Watches[static_cast<size_t>(e.ListedLayer)];
+    list[static_cast<size_t>(e.ListIndex)] = list.back();
+    Colliders[static_cast<size_t>(list.back().Slot)]->ListIndex = e.ListIndex;
+    list.pop_back();
+    e.ListedLayer = -1;
+    e.ListIndex = -1;
 }
 
 void PhysicsWorld::Impl::WriteBack() {

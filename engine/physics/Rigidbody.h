@@ -51,6 +51,12 @@ public:
     void MovePosition(Vector3 position) { targetPosition = position; }
     void MoveRotation(Quaternion rotation) { targetRotation = rotation; }
 
+    Rigidbody() { TakeNoFrameCallbacks(); }
+    // The world's frame passes leave bodies out: the physics world moves them.
+    void FixedUpdate() final {}
+    void Update() final {}
+    void LateUpdate() final {}
+
     // Joins the physics world of its World (when there is one); its colliders move with it from the
     // next step on.
     void OnEnable() override;

@@ -34,4 +34,10 @@ Bounds BoundsOf(const PlacedShape& placed);
 // The distance from the point to the shape's surface; negative inside (0 on the boundary).
 float SignedDistance(const PlacedShape& placed, Vector3 point);
 
+// Where a ray from outside the shape enters it: the distance along the unit direction (0 to
+// `maxDistance`) and the outward surface normal there. False when the ray misses within that length.
+// Sizes below 1e-4 count as 1e-4, as the shapes the physics world builds do.
+bool RayEntry(const PlacedShape& placed, Vector3 origin, Vector3 direction, float maxDistance,
+              float& distance, Vector3& normal);
+
 } // namespace Engine

@@ -10,6 +10,8 @@ class SphereCollider : public Collider {
 public:
     float Radius = 0.5f;
 
+    SphereCollider() { WatchShapeFields(&Radius, sizeof(Radius)); }
+
     bool ScaledShape(Vector3 lossyScale, ColliderShape& shape) const override;
 
     static void Describe(RecordBuilder<SphereCollider>& t);

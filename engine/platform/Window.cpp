@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Engine {
 
@@ -71,6 +72,7 @@ struct Window::Impl {
     bool Offscreen = false;
     bool VSync = false;
     bool CloseRequested = false;
+    bool ReportRequested = false;
     BackgroundState Background;
     PlatformInput Input;
 
@@ -150,6 +152,10 @@ struct Window::Impl {
         case SDL_KEYDOWN:
             if (e.key.repeat)
                 break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F9) {
+                ReportRequested = true;
+                break;
+            }
             if (e.key.keysym.scancode == SDL_SCANCODE_F11)
                 ToggleFullScreen();
             Input.KeyDown(FromScancode(e.key.keysym.scancode));
@@ -275,6 +281,10 @@ bool Window::IsCloseRequested() const { return impl->CloseRequested; }
 bool Window::IsPaused() const { return impl->Background.IsInBackground(); }
 
 std::optional<bool> Window::TakePauseChange() { return impl->Background.TakeChange(); }
+
+bool Window::TakeReportRequest() { return std::exchange(impl->ReportRequested, false); }
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl->Handle, title.c_str()); }
 
 void Window::SetFullScreen(bool fullScreen) {
     if (fullScreen != IsFullScreen())

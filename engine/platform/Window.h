@@ -1,7 +1,8 @@
 // The desktop window and its OpenGL context, on SDL2. Opening says plainly why it cannot (no
 // display, no usable OpenGL) instead of failing later; the event pump turns the window's events
-// into input, pause (minimised or without focus), resizes, F11 full screen and the close request;
-// presenting shows the frame drawn. Keeps Screen current. SDL stays behind this header.
+// into input, pause (minimised or without focus), resizes, F11 full screen, the F9 report request
+// and the close request; presenting shows the frame drawn. Keeps Screen current. SDL stays behind
+// this header.
 #pragma once
 
 #include "engine/platform/PlatformInput.h"
@@ -45,6 +46,11 @@ public:
     bool IsPaused() const;
     // The pause state, when it changed since the last call (true: it went to the background).
     std::optional<bool> TakePauseChange();
+
+    // F9 was pressed since the last call: the player asks for a bug report. The key belongs to the
+    // desktop, like F11, and never reaches the game.
+    bool TakeReportRequest();
+    void SetTitle(const std::string& title);
 
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;

@@ -87,7 +87,6 @@ void World::RemoveSystem(WorldSystem* system) {
     systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
 }
 
-
 GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, bool active) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& go = *owned;
@@ -97,6 +96,7 @@ GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, 
     go.transform = &static_cast<Transform&>(go.AttachComponent(std::unique_ptr<Component>(new Transform())));
     building--;
     if (parent) {
+        Transform::NoteNewParent();
         go.transform->parent = parent;
         parent->children.push_back(go.transform);
     } else {
@@ -233,8 +233,8 @@ GameObject* World::Instantiate(const ObjectTreeAsset* objectTemplate, Vector3 po
     return InstantiateAt(objectTemplate, parent, &position, &rotation);
 }
 
-GameObject* World::InstantiateAt(const ObjectTreeAsset* objectTemplate, Transform* parent, const Vector3* position,
-                                 const Quaternion* rotation) {
+GameObject* World::InstantiateAt(const ObjectTreeAsset* objectTemplate, Transform* parent,
+                                 const Vector3* position, const Quaternion* rotation) {
     if (!objectTemplate) {
         Log::Error("Instantiate: the object template is missing");
         return nullptr;
@@ -250,7 +250,6 @@ GameObject* World::InstantiateAt(const ObjectTreeAsset* objectTemplate, Transfor
     Activate(roots);
     return roots.front()->IsDestroyed() ? nullptr : roots.front();
 }
-
 
 void World::Destroy(GameObject& object) {
     if (object.IsDestroyed() || object.destroying || object.destroyQueued)
@@ -284,6 +283,7 @@ void World::DestroyImmediate(Component& component) {
 void World::DetachFromParentOrScene(GameObject& go) {
     Transform& t = go.GetTransform();
     if (t.parent) {
+        Transform::NoteNewParent();
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
@@ -402,7 +402,9 @@ void World::CollectGarbage() {
         return;
     auto gone = [](Behaviour* b) { return b->IsDestroyed(); };
     behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(), gone), behaviours.end());
-    newBehaviours.erase(std::remove_if(newBehaviours.begin(), newBehaviours.end(), gone), newBehaviours.end());
+    framed.erase(std::remove_if(framed.begin(), framed.end(), gone), framed.end());
+    newBehaviours.erase(std::remove_if(newBehaviours.begin(), newBehaviours.end(), gone),
+                        newBehaviours.end());
     startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), gone), startQueue.end());
     graveyard.clear();
 }
@@ -418,7 +420,6 @@ void World::DontDestroyOnLoad(GameObject& object) {
     root->scene = kept;
     kept->Roots.push_back(root);
 }
-
 
 Scene& World::NewScene(std::string name) {
     auto s = std::make_unique<Scene>();
@@ -554,7 +555,6 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return FindFirst([nameOrPath](const GameObject& go) { return go.Name() == nameOrPath; });
 }
 
-
 template <class F> void World::Guard(Behaviour& b, std::string_view callback, F&& f) {
     try {
         f();
@@ -588,6 +588,8 @@ void World::MergeNewBehaviours() {
         if (b->IsDestroyed())
             continue;
         behaviours.insert(std::upper_bound(behaviours.begin(), behaviours.end(), b, before), b);
+        if (b->takesFrameCallbacks)
+            framed.insert(std::upper_bound(framed.begin(), framed.end(), b, before), b);
         startQueue.push_back(b);
     }
     newBehaviours.clear();
@@ -621,9 +623,10 @@ void World::RunStarts() {
 template <class F> void World::ForEachBehaviour(F&& f) {
     // Callbacks may create (appended elsewhere) or destroy (flagged, kept until the end of the
     // frame) behaviours, so the list is walked by index over its size at the start of the pass.
-    const size_t count = behaviours.size();
+    // Behaviours that take no frame callbacks are not in it.
+    const size_t count = framed.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
+        Behaviour* b = framed[i];
         if (b->IsDestroyed() || b->destroying || !b->started || !b->IsActiveAndEnabled())
             continue;
         f(*b);
@@ -707,57 +710,64 @@ void World::SendApplicationQuit() {
             Guard(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
 }
 
-std::vector<Handle<Behaviour>>& World::ContactTargets(GameObject& receiver) {
-    if (contactDepth == contactTargets.size())
-        contactTargets.push_back(std::make_unique<std::vector<Handle<Behaviour>>>());
-    std::vector<Handle<Behaviour>>& targets = *contactTargets[contactDepth++];
-    targets.clear();
+size_t World::SnapshotContactReceivers(const GameObject& receiver) {
+    // Receivers are taken on the shared stack, above what an outer dispatch still walks: a callback
+    // may send contacts itself (a physics step of its own), and its snapshot must not disturb ours.
+    const size_t begin = contactReceivers.size();
     for (auto& c : receiver.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakened && !b->destroying)
-            targets.push_back(b);
-    return targets;
+        if (Behaviour* b = c->AsBehaviour(); b && b->awakened && !b->destroying)
+            contactReceivers.emplace_back(b);
+    return begin;
 }
 
 void World::SendTrigger(Contact phase, GameObject& receiver, Collider& other) {
     if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
         return;
-    // Callbacks may add or remove components of the receiver: they run over a snapshot.
-    std::vector<Handle<Behaviour>>& targets = ContactTargets(receiver);
-    struct Release {
-        World& world;
-        ~Release() { world.ReleaseContactTargets(); }
-    } release{*this};
+    // The behaviours as they are now: callbacks may add components or destroy any of them.
+    const size_t begin = SnapshotContactReceivers(receiver);
+    const size_t end = contactReceivers.size();
     Handle<Collider> otherHandle(&other);
-    for (auto& h : targets) {
-        Behaviour* b = h.Get();
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = contactReceivers[i].Get();
         if (!b || !otherHandle)
             continue;
         switch (phase) {
-        case Contact::Enter: Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); }); break;
-        case Contact::Stay: Guard(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); }); break;
-        case Contact::Exit: Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); }); break;
+        case Contact::Enter:
+            Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+            break;
+        case Contact::Stay:
+            Guard(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); });
+            break;
+        case Contact::Exit:
+            Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
+            break;
         }
     }
+    contactReceivers.resize(begin);
 }
 
 void World::SendCollision(Contact phase, GameObject& receiver, const Collision& collision) {
     if (receiver.IsDestroyed() || !receiver.ActiveInHierarchy())
         return;
-    std::vector<Handle<Behaviour>>& targets = ContactTargets(receiver);
-    struct Release {
-        World& world;
-        ~Release() { world.ReleaseContactTargets(); }
-    } release{*this};
-    for (auto& h : targets) {
-        Behaviour* b = h.Get();
+    const size_t begin = SnapshotContactReceivers(receiver);
+    const size_t end = contactReceivers.size();
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = contactReceivers[i].Get();
         if (!b)
             continue;
         switch (phase) {
-        case Contact::Enter: Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); }); break;
-        case Contact::Stay: Guard(*b, "OnCollisionStay", [&] { b->OnCollisionStay(collision); }); break;
-        case Contact::Exit: Guard(*b, "OnCollisionExit", [&] { b->OnCollisionExit(collision); }); break;
+        case Contact::Enter:
+            Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
+            break;
+        case Contact::Stay:
+            Guard(*b, "OnCollisionStay", [&] { b->OnCollisionStay(collision); });
+            break;
+        case Contact::Exit:
+            Guard(*b, "OnCollisionExit", [&] { b->OnCollisionExit(collision); });
+            break;
         }
     }
+    contactReceivers.resize(begin);
 }
 
 } // namespace Engine

@@ -82,8 +82,9 @@ public:
     GameObject* Instantiate(const ObjectTreeAsset* objectTemplate, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
     template <class T> T* Instantiate(const TemplateRef<T>& ref, Transform* parent = nullptr);
-    template <class T> T* Instantiate(const TemplateRef<T>& ref, Vector3 position, Quaternion rotation,
-                                      Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const TemplateRef<T>& ref, Vector3 position, Quaternion rotation,
+                   Transform* parent = nullptr);
 
     // Deferred to the end of the frame; destroying twice does nothing.
     void Destroy(GameObject& object);
@@ -160,8 +161,8 @@ private:
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
 
-    GameObject* InstantiateAt(const ObjectTreeAsset* objectTemplate, Transform* parent, const Vector3* position,
-                              const Quaternion* rotation);
+    GameObject* InstantiateAt(const ObjectTreeAsset* objectTemplate, Transform* parent,
+                              const Vector3* position, const Quaternion* rotation);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void FlushDestroyQueue();
@@ -175,6 +176,9 @@ private:
     void DestroyScenesFrom(size_t first, bool lastFirst);
     void DestroySilently(GameObject& root);
 
+    // Pushes the receiver's awake behaviours onto contactReceivers; returns where they begin.
+    size_t SnapshotContactReceivers(const GameObject& receiver);
+
     void MergeNewBehaviours();
     void RunStarts();
     template <class F> void ForEachBehaviour(F&& f);
@@ -184,11 +188,6 @@ private:
     // The first active object, in search order, that matches.
     GameObject* FindFirst(const std::function<bool(const GameObject&)>& match) const;
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
-    // The receiver's live behaviours, snapshotted into a buffer kept for the next contact, so that
-    // contacts allocate nothing once warm. A callback may start another contact's dispatch: each
-    // level of nesting has a buffer of its own, returned when `release` runs.
-    std::vector<Handle<Behaviour>>& ContactTargets(GameObject& receiver);
-    void ReleaseContactTargets() { --contactDepth; }
 
     Clock clock;
     double nextFrameTime = 0;
@@ -212,11 +211,13 @@ private:
     // Behaviours in update order (execution order, then creation order). Destroyed entries stay
     // until the end of the frame so passes can run over the list while callbacks change it.
     std::vector<Behaviour*> behaviours;
+    std::vector<Behaviour*> framed;        // those of them that take frame callbacks, in the same order
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
-    std::vector<std::unique_ptr<std::vector<Handle<Behaviour>>>> contactTargets;
-    size_t contactDepth = 0;
     std::vector<Behaviour*> startPass;     // the queue as a pass of RunStarts took it (kept for its capacity)
+    // The behaviours contact dispatches are calling, innermost dispatch last; kept between frames
+    // so that contacts allocate nothing.
+    std::vector<Handle<Behaviour>> contactReceivers;
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;

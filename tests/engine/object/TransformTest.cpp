@@ -141,6 +141,34 @@ TEST_F(TransformTest, AnObjectCannotBecomeItsOwnDescendant) {
     EXPECT_EQ(bottom.GetGameObject().Path(), "Top/Middle/Bottom");
 }
 
+TEST_F(TransformTest, APlacementReadAtACountHoldsUntilSomethingUpTheChainChanges) {
+    Transform& top = Make("Top");
+    Transform& middle = Make("Middle", &top);
+    Transform& bottom = Make("Bottom", &middle);
+    Transform& aside = Make("Aside");
+    struct Case {
+        const char* what;
+        Transform* changed;
+        void (*change)(Transform&);
+        bool bottomHolds;
+    };
+    const Case cases[] = {
+        {"an unrelated object moves", &aside, [](Transform& t) { t.SetPosition(Vector3(1, 2, 3)); }, true},
+        {"the object itself moves", &bottom, [](Transform& t) { t.SetLocalPosition(Vector3(0, 1, 0)); },
+         false},
+        {"a parent turns", &middle, [](Transform& t) { t.Rotate(Vector3(0, 90, 0)); }, false},
+        {"the root scales", &top, [](Transform& t) { t.SetLocalScale(Vector3(2)); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t count = Transform::PlacementChanges();
+        EXPECT_TRUE(bottom.IsPlacedAsAt(count)) << c.what;
+        c.change(*c.changed);
+        EXPECT_GT(Transform::PlacementChanges(), count) << c.what;
+        EXPECT_EQ(bottom.IsPlacedAsAt(count), c.bottomHolds) << c.what;
+        EXPECT_TRUE(c.changed->IsPlacedAsAt(Transform::PlacementChanges())) << c.what;
+    }
+}
+
 struct AxesCase {
     Vector3 Euler;
     Vector3 Forward, Right, Up;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <set>
+#include <span>
 
 using namespace Engine;
 using namespace Engine::Testing;
@@ -147,6 +149,80 @@ TEST_F(QueriesTest, QueriesSeeWhatMovedOrAppearedThisFrame) {
     boxes[0]->Center = Vector3(0, 1, 0);
     EXPECT_EQ(CastNames(Vector3(-5, 15.9f, 0), Vector3(1, 0, 0), 100), (std::set<std::string>{"B2"}))
         << "a centre scales with the object";
+}
+
+TEST_F(QueriesTest, AShapeFieldSetByCodeShowsAtTheNextQuery) {
+    // Nothing moves between the queries: only the field tells the query that the shape changed.
+    BoxCollider& box = Box("Box", Vector3(0, 0, 0), Vector3(1));
+    SphereCollider& ball = Sphere("Ball", Vector3(0, 0, 10), 0.5f);
+    GameObject& pill = Object("Pill", Vector3(0, 0, 20));
+    CapsuleCollider& capsule = pill.AddComponent<CapsuleCollider>();
+    capsule.Height = 4;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 probe;
+    };
+    const std::vector<Case> cases = {
+        {"box size", [&] { box.Size = Vector3(1, 6, 1); }, Vector3(0, 2.9f, 0)},
+        {"sphere radius", [&] { ball.Radius = 3; }, Vector3(0, 2.9f, 10)},
+        {"capsule height", [&] { capsule.Height = 8; }, Vector3(0, 3.9f, 20)},
+        {"capsule direction", [&] { capsule.Direction = 0; }, Vector3(3.9f, 0, 20)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OverlapNames(c.probe, 0.05f), std::set<std::string>{}) << c.what << ", before";
+        c.change();
+        EXPECT_EQ(OverlapNames(c.probe, 0.05f).size(), 1u) << c.what << ", after";
+    }
+    box.IsTrigger = true;
+    EXPECT_EQ(
+        OverlapNames(Vector3(0, 2.9f, 0), 0.05f, LayerMask::Everything, QueryTriggerInteraction::Ignore),
+        std::set<std::string>{})
+        << "a collider made a trigger";
+}
+
+TEST_F(QueriesTest, ABatchFindsWhatEachQueryFindsAlone) {
+    Row(4);
+    Sphere("Ball", Vector3(0, 3, 0), 1);
+    std::array<std::array<RaycastHit, 8>, 4> hits;
+    std::array<RaycastCommand, 4> rays;
+    const Vector3 origins[] = {Vector3(0), Vector3(5, 0, 0), Vector3(0, -5, 0), Vector3(0)};
+    const Vector3 directions[] = {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
+    for (size_t i = 0; i < rays.size(); ++i)
+        rays[i] = RaycastCommand{origins[i], directions[i], 100, hits[i].data(), i == 0 ? 2 : 8, -1};
+    std::array<std::array<Collider*, 8>, 3> found;
+    std::array<OverlapSphereCommand, 3> spheres{
+        OverlapSphereCommand{Vector3(3, 0, 0), 1.1f, found[0].data(), 8, -1},
+        OverlapSphereCommand{Vector3(0, 3, 0), 0.1f, found[1].data(), 8, -1},
+        OverlapSphereCommand{Vector3(0, 30, 0), 1, found[2].data(), 8, -1},
+    };
+
+    EXPECT_EQ(physics.RaycastAll(rays), 2 + 2 + 1 + 0);
+    EXPECT_EQ(physics.OverlapSphere(spheres), 2 + 1 + 0);
+    for (size_t i = 0; i < rays.size(); ++i) {
+        std::array<RaycastHit, 8> alone;
+        const int n = physics.RaycastAll(origins[i], directions[i], 100, alone.data(), rays[i].Capacity);
+        ASSERT_EQ(rays[i].Count, n) << "ray " << i;
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(hits[i][static_cast<size_t>(k)].Collider, alone[static_cast<size_t>(k)].Collider)
+                << "ray " << i;
+    }
+    for (size_t i = 0; i < spheres.size(); ++i) {
+        std::array<Collider*, 8> alone;
+        const int n = physics.OverlapSphere(spheres[i].Center, spheres[i].Radius, alone.data(), 8);
+        ASSERT_EQ(spheres[i].Count, n) << "sphere " << i;
+        EXPECT_TRUE(std::equal(alone.begin(), alone.begin() + n, found[i].begin())) << "sphere " << i;
+    }
+
+    // Moved and grown between two batches, nothing stepped: the second sees it as it is now.
+    GameObject& ball = *world.Find("Ball");
+    ball.GetTransform().SetPosition(Vector3(0, 30, 0));
+    EXPECT_EQ(physics.OverlapSphere(spheres), 2 + 0 + 1);
+    ball.GetComponent<SphereCollider>()->Radius = 0.5f;
+    spheres[2].Center = Vector3(0, 30.8f, 0);
+    spheres[2].Radius = 0.2f;
+    EXPECT_EQ(physics.OverlapSphere(std::span(spheres).last(1)), 0);
+    EXPECT_EQ(spheres[2].Count, 0);
 }
 
 TEST_F(QueriesTest, AnOverlapFindsWhatTheSphereTouchesExactly) {

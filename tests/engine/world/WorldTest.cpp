@@ -293,6 +293,47 @@ TEST_F(WorldTest, ACallbackMayDestroyItsOwnComponentWithoutSkippingTheNext) {
     EXPECT_EQ(calls, (CallLog{"First.OnDisable", "Third.OnDisable", "Third.OnDestroy", "Fourth.OnDisable"}));
 }
 
+// A behaviour that keeps data only, as colliders and rigid bodies are: no frame passes for it.
+class Keeper : public Behaviour {
+public:
+    Keeper() { TakeNoFrameCallbacks(); }
+    void FixedUpdate() final {}
+    void Update() final {}
+    void LateUpdate() final {}
+    void OnEnable() override { Probe::Record("Keeper.OnEnable"); }
+    void OnDisable() override { Probe::Record("Keeper.OnDisable"); }
+    void OnApplicationPause(bool) override { Probe::Record("Keeper.OnApplicationPause"); }
+};
+
+TEST_F(WorldTest, ABehaviourThatTakesNoFrameCallbacksStillHearsItsOtherOnesAndLeavesSoundly) {
+    GameObject& go = world.CreateGameObject("Mixed");
+    Probe& first = go.AddComponent<Probe>();
+    first.Label = "First";
+    Keeper& keeper = go.AddComponent<Keeper>();
+    Probe& second = go.AddComponent<Probe>();
+    second.Label = "Second";
+    world.Step(0.02f);
+    world.SendApplicationPause(true);
+    // Labelled after their Awake and OnEnable, which name the object.
+    EXPECT_EQ(calls, (CallLog{"Mixed.Awake", "Mixed.OnEnable", "Keeper.OnEnable", "Mixed.Awake",
+                              "Mixed.OnEnable", "First.Start", "Second.Start", "First.FixedUpdate",
+                              "Second.FixedUpdate", "First.Update", "Second.Update", "First.LateUpdate",
+                              "Second.LateUpdate", "First.OnApplicationPause(true)",
+                              "Keeper.OnApplicationPause", "Second.OnApplicationPause(true)"}));
+    // Gone in the middle of a pass: the passes go on over what is left.
+    first.Actions["Update"] = [this, gone = Handle<Keeper>(&keeper)](Probe&) {
+        if (Keeper* k = gone.Get())
+            world.Destroy(*k);
+    };
+    calls.clear();
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(calls, (CallLog{"First.FixedUpdate", "Second.FixedUpdate", "First.Update", "Second.Update",
+                              "First.LateUpdate", "Second.LateUpdate", "Keeper.OnDisable",
+                              "First.FixedUpdate", "Second.FixedUpdate", "First.Update", "Second.Update",
+                              "First.LateUpdate", "Second.LateUpdate"}));
+}
+
 TEST_F(WorldTest, WhatDestructionCallbacksHangUnderTheDyingTreeGoesWithIt) {
     Probe& dying = AddProbe("Dying");
     Probe& child = AddProbe("Child", &dying.GetTransform());
@@ -456,6 +497,44 @@ TEST_F(WorldTest, TriggerCallbacksReachDisabledBehavioursOfActiveObjects) {
     receiver.SetActive(false);
     world.SendTrigger(World::Contact::Exit, receiver, other);
     EXPECT_EQ(Only(calls, {"OnTriggerExit"}), CallLog{});
+}
+
+TEST_F(WorldTest, AContactGoesToTheBehavioursThereWhenItWasSentEvenWhenCallbacksChangeThem) {
+    GameObject& receiver = world.CreateGameObject("Receiver");
+    GameObject& bystander = world.CreateGameObject("Bystander");
+    std::vector<Probe*> probes;
+    for (const char* label : {"First", "Second", "Third", "Fourth"}) {
+        probes.push_back(&receiver.AddComponent<Probe>());
+        probes.back()->Label = label;
+    }
+    bystander.AddComponent<Probe>().Label = "Bystander";
+    bystander.AddComponent<Probe>().Label = "Onlooker";
+    Collider& other = world.CreateGameObject("Other").AddComponent<Collider>();
+    Collision hit;
+    hit.Other = &other;
+    // First destroys Second at once, adds a latecomer and sends a contact of its own to another
+    // object in the middle of the receiver's dispatch; Third destroys itself.
+    probes[0]->Actions["OnTriggerEnter"] = [&](Probe&) {
+        world.DestroyImmediate(*probes[1]);
+        receiver.AddComponent<Probe>().Label = "Latecomer";
+        world.SendTrigger(World::Contact::Stay, bystander, other);
+    };
+    probes[2]->Actions["OnTriggerEnter"] = [&](Probe& self) { world.DestroyImmediate(self); };
+    calls.clear();
+
+    world.SendTrigger(World::Contact::Enter, receiver, other);
+    EXPECT_EQ(Only(calls, {"OnTriggerEnter", "OnTriggerStay"}),
+              (CallLog{"First.OnTriggerEnter", "Bystander.OnTriggerStay", "Onlooker.OnTriggerStay",
+                       "Third.OnTriggerEnter", "Fourth.OnTriggerEnter"}));
+
+    calls.clear();
+    probes[0]->Actions.erase("OnTriggerEnter");
+    probes[3]->Actions["OnCollisionEnter"] = [&](Probe&) { world.DestroyImmediate(other.GetGameObject()); };
+    world.SendCollision(World::Contact::Enter, receiver, hit);
+    world.SendTrigger(World::Contact::Enter, receiver, other);
+    EXPECT_EQ(Only(calls, {"OnCollisionEnter", "OnTriggerEnter"}),
+              (CallLog{"First.OnCollisionEnter", "Fourth.OnCollisionEnter", "Latecomer.OnCollisionEnter"}))
+        << "a trigger whose other collider is gone reaches no one";
 }
 
 // Time
