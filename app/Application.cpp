@@ -19,6 +19,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenScheduler.h"
+#include "engine/ui/UISystem.h"
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
 
@@ -67,6 +68,7 @@ Application::~Application() {
     physics.reset();
     world.reset();
     audio.reset();
+    ui.reset();
     renderer.reset();
     // Whatever the recording holds reaches its file.
     recordedInput.reset();
@@ -133,6 +135,8 @@ bool Application::Initialize() {
     world = std::make_unique<Engine::World>();
     nullRenderer = std::make_unique<Engine::NullRenderBackend>();
     renderer = std::make_unique<Engine::RenderSystem>(nullRenderer.get());
+    ui = std::make_unique<Engine::UI::UISystem>(renderer.get());
+    world->AddSystem(ui.get());
     world->AddSystem(renderer.get());
     world->SetAssets(assets.get());
     world->SetStorage(store.get());
@@ -147,7 +151,9 @@ bool Application::Initialize() {
     tweens = std::make_unique<Engine::TweenScheduler>(*world);
     if (!PrepareRecording())
         return false;
-    if (input)
+    if (options.AutoReady)
+        autoReadyInput = std::make_unique<AutoReadyInput>();
+    if (input || autoReadyInput)
         SetInputSource(input.get());
 
     if (!options.TraceFile.empty()) {
@@ -162,7 +168,7 @@ bool Application::Initialize() {
     if (options.AutoReady) {
         Engine::GameObject& helper = world->CreateGameObject("AutoReady");
         world->DontDestroyOnLoad(helper);
-        helper.AddComponent<AutoReady>();
+        helper.AddComponent<AutoReady>().Taps = autoReadyInput.get();
     }
 
     // The start-up scene is created at the start of the first frame.

@@ -22,6 +22,10 @@ class PhysicsWorld;
 class RenderSystem;
 class RenderBackend;
 class TweenScheduler;
+class InputSource;
+namespace UI {
+class UISystem;
+} // namespace UI
 } // namespace Engine
 
 namespace Tovarin::Core::SettingSystem {
@@ -30,6 +34,7 @@ class RemoteSettingsLoader;
 
 namespace Tovarin::Quellbrand::App {
 
+class AutoReadyInput;
 class ScriptedInput;
 class SignalTrace;
 class Recorder;
@@ -63,6 +68,9 @@ public:
     void Quit();
 
     Engine::World& World() { return *world; }
+    // Where the world's input comes from (a window, a script); with --auto-ready its taps are
+    // added on top.
+    void SetInputSource(Engine::InputSource* source);
     const Options& GetOptions() const { return options; }
     // The world's render system: with the null back end (nothing drawn) until the window sets its own.
     Engine::RenderSystem& Renderer() { return *renderer; }
@@ -106,8 +114,11 @@ private:
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::unique_ptr<Engine::KeyValueStore> store;
     std::unique_ptr<ScriptedInput> input;
+    std::unique_ptr<AutoReadyInput> autoReadyInput;
     std::unique_ptr<Engine::RenderBackend> nullRenderer;
     std::unique_ptr<Engine::RenderSystem> renderer;
+    // Builds the UI layer's batches just before the renderer's turn, when something draws.
+    std::unique_ptr<Engine::UI::UISystem> ui;
     // Outlives the world: the world's sources are stopped before the mixer goes.
     std::unique_ptr<Engine::AudioSystem> audio;
     std::unique_ptr<Engine::World> world;

@@ -3,6 +3,7 @@
 // taken from a replayed recording and handed to the recorder.
 #include "app/Application.h"
 
+#include "app/AutoReady.h"
 #include "app/Recorder.h"
 #include "app/ScriptedInput.h"
 #include "engine/log/Log.h"
@@ -166,11 +167,17 @@ float Application::NextDelta(float fallback) const {
 }
 
 void Application::SetInputSource(Engine::InputSource* source) {
+    Engine::InputSource* real = source;
     if (recorder && source) {
         recordedInput = std::make_unique<RecordedInput>(*recorder, *source);
-        world->SetInputSource(recordedInput.get());
+        real = recordedInput.get();
+    }
+    // Auto-ready's taps go on top of what is recorded: a recording keeps the player's input only.
+    if (autoReadyInput) {
+        autoReadyInput->SetInner(real);
+        world->SetInputSource(autoReadyInput.get());
     } else {
-        world->SetInputSource(source);
+        world->SetInputSource(real);
     }
 }
 

@@ -1,8 +1,15 @@
 #include "app/AutoReady.h"
 
 #include "core/AppStateController.h"
+#include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/World.h"
 #include "game/flow/ApplicationStates.h"
-#include "game/flow/SignalBus.h"
+#include "game/ui/UICounters.h"
+#include "game/ui/UIHouseAdvert.h"
+
+#include <vector>
 
 namespace Tovarin::Quellbrand::App {
 
@@ -12,22 +19,75 @@ auto Listener(AutoReady* self) {
 }
 } // namespace
 
+void AutoReadyInput::Poll(int64_t frame, Engine::InputState& state) {
+    if (inner)
+        inner->Poll(frame, state);
+    if (releaseAt) {
+        state.PointerUp(*releaseAt);
+        releaseAt.reset();
+    } else if (pending && !state.PointerHeld()) {
+        state.PointerDown(*pending);
+        releaseAt = pending;
+        pending.reset();
+    }
+}
+
 void AutoReady::Awake() { Core::AppStateController::OnAnyStateEnter.AddListener(Listener(this)); }
 
 void AutoReady::OnDestroy() { Core::AppStateController::OnAnyStateEnter.RemoveListener(Listener(this)); }
 
 void AutoReady::OnStateEntered(Core::AppStateController* state) {
     const uint64_t entry = ++entries;
+    waitingEntry = 0;
     if (!dynamic_cast<States::LevelStartState*>(state) && !dynamic_cast<States::LevelFinishState*>(state))
         return;
-    Engine::Handle<Core::AppStateController> waiting(state);
-    Invoke(
-        [this, entry, waiting] {
-            Core::AppStateController* s = waiting.Get();
-            if (s && s->IsActive() && entry == entries)
-                SignalBus::PlayerReadyRequest.Raise();
-        },
-        Delay);
+    waiting = state;
+    waitingEntry = entry;
+    readyAt = Engine::Time::GameTimeAsDouble() + Delay;
+}
+
+std::optional<Engine::Vector2> AutoReady::FindNextButton(Engine::World& world) {
+    Engine::UI::EventSystem::LayoutAll(world);
+    std::vector<UI::UINextButton*> buttons;
+    world.FindObjectsOfType(buttons);
+    for (UI::UINextButton* b : buttons) {
+        Engine::UI::Button* button = b->Button();
+        if (!b->IsShown() || !button || !button->IsInteractable())
+            continue;
+        const Engine::UI::RectTransform* rect = button->Rect();
+        if (!rect)
+            continue;
+        const Engine::Vector2 centre = rect->ScreenRect().center();
+        if (Engine::UI::EventSystem::PointerTarget(world, centre) == &button->GetGameObject())
+            return centre;
+    }
+    return std::nullopt;
+}
+
+void AutoReady::Update() {
+    if (Taps && !Taps->IsTapping())
+        if (auto* advert = GetWorld().FindObjectOfType<UI::UIHouseAdvert>(); advert && advert->CanClose()) {
+            Engine::UI::EventSystem::LayoutAll(GetWorld());
+            Engine::UI::Button* close = advert->CloseButton.Get();
+            const Engine::Vector2 at = close->Rect()->ScreenRect().center();
+            if (Engine::UI::EventSystem::PointerTarget(GetWorld(), at) == &close->GetGameObject()) {
+                Taps->Tap(at);
+                return;
+            }
+        }
+    if (!waitingEntry || waitingEntry != entries || !Taps || Taps->IsTapping())
+        return;
+    Core::AppStateController* s = waiting.Get();
+    if (!s || !s->IsActive()) {
+        waitingEntry = 0;
+        return;
+    }
+    if (Engine::Time::GameTimeAsDouble() < readyAt)
+        return;
+    if (std::optional<Engine::Vector2> at = FindNextButton(GetWorld())) {
+        Taps->Tap(*at);
+        waitingEntry = 0;
+    }
 }
 
 } // namespace Tovarin::Quellbrand::App

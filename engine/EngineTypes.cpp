@@ -12,6 +12,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/UITypes.h"
 
 namespace Engine {
 
@@ -29,6 +30,7 @@ void RegisterEngineTypes() {
     RegisterAnimationTypes();
     RegisterAudioTypes();
     RegisterRenderTypes();
+    UI::RegisterUITypes();
 }
 
 } // namespace Engine

@@ -77,7 +77,16 @@
 #include "game/player/StickmanPickupTrigger.h"
 #include "game/player/StickmanShooting.h"
 #include "game/player/StickmanVoidZoneTrigger.h"
+#include "game/ui/GameUIManager.h"
+#include "game/ui/UIAmmoPanel.h"
 #include "game/ui/UIBossHUDPanel.h"
+#include "game/ui/UIBossHealthBar.h"
+#include "game/ui/UICheatMenu.h"
+#include "game/ui/UICounters.h"
+#include "game/ui/UIGameFrames.h"
+#include "game/ui/UIHouseAdvert.h"
+#include "game/ui/UIJoystickBinder.h"
+#include "game/ui/UIResultPanels.h"
 #include "game/weapons/BubleGun.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/BulletHitTrigger.h"
@@ -214,6 +223,23 @@ void RegisterGameTypes() {
     r.RegisterComponent<GameAudioPivot>("GameAudioPivot");
     r.RegisterComponent<GameAudioEmitter>("GameAudioEmitter");
     r.RegisterComponent<UI::ClickPlayer>("ClickPlayer");
+    r.RegisterComponent<UI::GameUIManager>("GameUIManager");
+    r.RegisterComponent<UI::UILevelStartFrame>("UILevelStartFrame");
+    r.RegisterComponent<UI::UILevelFrame>("UILevelFrame");
+    r.RegisterComponent<UI::UILevelFinishFrame>("UILevelFinishFrame");
+    r.RegisterComponent<UI::UIAmmoPanel>("UIAmmoPanel");
+    r.RegisterComponent<UI::UIAmmoItem>("UIAmmoItem");
+    r.RegisterComponent<UI::UIBossHealthBar>("UIBossHealthBar");
+    r.RegisterComponent<UI::UIWinPanel>("UIWinPanel");
+    r.RegisterComponent<UI::UIFailPanel>("UIFailPanel");
+    r.RegisterComponent<UI::UILevelCounter>("UILevelCounter");
+    r.RegisterComponent<UI::UIBossBeatedCount>("UIBossBeatedCount");
+    r.RegisterComponent<UI::UIBossBeatedRecord>("UIBossBeatedRecord");
+    r.RegisterComponent<UI::UINextButton>("UINextButton");
+    r.RegisterComponent<UI::UICheatMenu>("UICheatMenu");
+    r.RegisterComponent<UI::UICheatMenuOpener>("UICheatMenuOpener");
+    r.RegisterComponent<UI::UIHouseAdvert>("UIHouseAdvert");
+    r.RegisterComponent<UI::UIJoystickBinder>("UIJoystickBinder");
 }
 
 } // namespace Tovarin::Quellbrand

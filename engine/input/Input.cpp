@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view Names[] = {
     "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
     "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Space", "Return",
-    "Escape", "Backspace", "Tab", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "F11"};
+    "Escape", "Backspace", "Tab", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "F11", "F1"};
 static_assert(std::size(Names) == static_cast<size_t>(KeyCode::Count));
 
 const InputState& EmptyState() {
@@ -39,6 +39,8 @@ void InputState::BeginFrame() {
     released.fill(false);
     pointerPressed = false;
     pointerReleased = false;
+    if (!pointerHeld)
+        pointerCaptured = false;
 }
 
 void InputState::SetKey(KeyCode key, bool down) {
@@ -94,9 +96,9 @@ const InputState& Input::State() {
 bool Input::GetKey(KeyCode key) { return State().GetKey(key); }
 bool Input::GetKeyDown(KeyCode key) { return State().GetKeyDown(key); }
 bool Input::GetKeyUp(KeyCode key) { return State().GetKeyUp(key); }
-bool Input::PointerPressed() { return State().PointerPressed(); }
-bool Input::PointerHeld() { return State().PointerHeld(); }
-bool Input::PointerReleased() { return State().PointerReleased(); }
+bool Input::PointerPressed() { return State().PointerPressed() && !State().PointerCaptured(); }
+bool Input::PointerHeld() { return State().PointerHeld() && !State().PointerCaptured(); }
+bool Input::PointerReleased() { return State().PointerReleased() && !State().PointerCaptured(); }
 Vector2 Input::PointerPosition() { return State().PointerPosition(); }
 
 } // namespace Engine

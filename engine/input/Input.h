@@ -15,7 +15,7 @@ enum class KeyCode : uint8_t {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Backspace, Tab, LeftArrow, RightArrow, UpArrow, DownArrow, F11,
+    Space, Return, Escape, Backspace, Tab, LeftArrow, RightArrow, UpArrow, DownArrow, F11, F1,
     Count
 };
 
@@ -53,6 +53,12 @@ public:
     bool PointerReleased() const { return pointerReleased; } // went up this frame
     Vector2 PointerPosition() const { return pointerPosition; }
 
+    // The UI layer caught the current press (it landed on a control): from now until the frame
+    // after its release, the game's view (`Input`) sees no pointer. The UI itself reads the state
+    // above, which capture leaves alone.
+    void CapturePointer() { pointerCaptured = true; }
+    bool PointerCaptured() const { return pointerCaptured; }
+
     // Null (the default) to stop listening.
     void SetObserver(InputObserver* observer) { this->observer = observer; }
 
@@ -62,7 +68,7 @@ private:
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
     static constexpr size_t KeyCount = static_cast<size_t>(KeyCode::Count);
     std::array<bool, KeyCount> held{}, pressed{}, released{};
-    bool pointerPressed = false, pointerHeld = false, pointerReleased = false;
+    bool pointerPressed = false, pointerHeld = false, pointerReleased = false, pointerCaptured = false;
     Vector2 pointerPosition{0.0f};
     InputObserver* observer = nullptr;
 };
@@ -74,7 +80,8 @@ public:
     virtual void Poll(int64_t frame, InputState& state) = 0;
 };
 
-// Game code's view of the current world's input.
+// Game code's view of the current world's input. A press the UI layer caught is not seen here:
+// the pointer reads as up until that gesture ends.
 class Input {
 public:
     static bool GetKey(KeyCode key);

@@ -42,6 +42,8 @@ KeyCode FromScancode(SDL_Scancode s) {
         return KeyCode::DownArrow;
     case SDL_SCANCODE_F11:
         return KeyCode::F11;
+    case SDL_SCANCODE_F1:
+        return KeyCode::F1;
     default:
         return KeyCode::None;
     }

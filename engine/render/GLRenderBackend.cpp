@@ -93,6 +93,8 @@ void main() {
         c.a *= k * k * (3.0 - 2.0 * k);
     } else if (uShading == 3) {
         c.a *= 1.0 - smoothstep(0.6, 1.0, length(vUV - vec2(0.5)) * 2.0);
+    } else if (uShading == 4 && vUV.x >= 0.0) {
+        c.a *= texture(uAtlas, vUV).r;
     }
     if (c.a <= 0.0)
         discard;

@@ -36,6 +36,8 @@ enum class SpriteShading : uint8_t {
     Glyph, // the tint, with the alpha of the font atlas
     Blob,  // the tint fading out from the centre of the quad (uv 0.5, 0.5) to its rim
     Disc,  // the tint on a round disc inscribed in the quad, with a soft rim (particles)
+    Mixed, // the tint, times the font atlas's alpha where u >= 0: shapes (u < 0) and glyphs of the
+           // UI layer in one batch
 };
 
 struct SpriteBatch {

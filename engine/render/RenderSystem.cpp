@@ -294,6 +294,15 @@ void RenderSystem::AddWorldTexts(RenderFrame& out, Font& font) {
 }
 
 void RenderSystem::AddScreenCommands(RenderFrame& out, Font* font) {
+    ScreenLayer& layer = ScreenDraw::Layer();
+    if (font && !layer.Vertices.empty() && layer.AtlasGeneration != font->AtlasGeneration() && layer.Rebuild)
+        layer.Rebuild();
+    if (!font || layer.AtlasGeneration == font->AtlasGeneration()) {
+        const uint32_t base = static_cast<uint32_t>(out.ScreenSprites.size());
+        out.ScreenSprites.insert(out.ScreenSprites.end(), layer.Vertices.begin(), layer.Vertices.end());
+        for (const SpriteBatch& b : layer.Batches)
+            AddBatch(out.ScreenBatches, b.Shading, base + b.First, base + b.First + b.Count, b.Clip);
+    }
     TextLayout layout;
     for (const ScreenCommand& c : ScreenDraw::Commands()) {
         const uint32_t first = static_cast<uint32_t>(out.ScreenSprites.size());

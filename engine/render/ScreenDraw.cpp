@@ -43,6 +43,15 @@ void ScreenDraw::Text(std::string_view text, Vector2 origin, float pixelSize, Co
 
 const std::vector<ScreenCommand>& ScreenDraw::Commands() { return List(); }
 
-void ScreenDraw::Clear() { List().clear(); }
+ScreenLayer& ScreenDraw::Layer() {
+    static ScreenLayer layer;
+    return layer;
+}
+
+void ScreenDraw::Clear() {
+    List().clear();
+    Layer().Vertices.clear();
+    Layer().Batches.clear();
+}
 
 } // namespace Engine

@@ -2,11 +2,15 @@
 // (origin lower left), drawn over the scene in the order they were added, each optionally clipped
 // to a rectangle. The list is filled during the frame before the render system's turn (in
 // LateUpdate, or by a world system added before it) and cleared once the frame is drawn; the
-// headless run clears it without drawing. Layout and hit testing are the UI layer's business.
+// headless run clears it without drawing. The UI layer's own vertices go to Layer(). Layout and hit testing are the UI layer's business.
 #pragma once
 
 #include "engine/math/Types.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/TextMesh.h"
+
+#include <cstdint>
+#include <functional>
 
 #include <cstddef>
 #include <optional>
@@ -35,8 +39,21 @@ struct ScreenCommand {
     TextAlignment Alignment = TextAlignment::Left;
 };
 
+// Vertices built by the UI layer itself, already batched: drawn under the commands. Kept from
+// frame to frame (cleared, not freed), so that a steady screen allocates nothing.
+struct ScreenLayer {
+    std::vector<SpriteVertex> Vertices;
+    std::vector<SpriteBatch> Batches;
+    // The font atlas generation the glyph vertices were laid out against; when the render system
+    // finds the atlas started over since, it calls Rebuild (if set) before using the layer.
+    uint64_t AtlasGeneration = 0;
+    std::function<void()> Rebuild;
+};
+
 class ScreenDraw {
 public:
+    static ScreenLayer& Layer();
+
     // Past this many commands in a frame new ones are dropped.
     static constexpr size_t MaxCommands = 16384;
 

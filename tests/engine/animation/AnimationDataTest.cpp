@@ -1,6 +1,7 @@
 // The animation data: broken controllers and clips are reported with the file and the field and the
 // animator goes on without what was broken; wrong names at run time are reported once; the shipped
 // files read cleanly; the animator's fields come from scene files.
+#include "engine/EngineTypes.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 #include "engine/EngineTypes.h"
@@ -177,6 +178,8 @@ TEST_F(AnimationDataTest, AMissingControllerIsReportedAndTheAnimatorAnswersNothi
 }
 
 TEST(AnimationAssetsTest, TheShippedControllersAndClipsReadCleanly) {
+    // The property kinds the shipped clips use (the UI's among them) are registered at start-up.
+    RegisterEngineTypes();
     AssetDatabase project(QB_SOURCE_ASSET_DIR);
     EXPECT_EQ(AnimationLibrary::Of(project).ValidateAll(), 0);
 }

@@ -1,0 +1,156 @@
+// The in-level HUD's cost per frame at 1080 x 1920: the layout pass and a hit test (what the event
+// system does before Update, headless too), and building the screen's vertices and batches (what
+// the UI system does before the renderer's turn: layout, every graphic's triangles, the texts'
+// glyphs, batching), steady and with the ammunition count changing every frame (its text laid out
+// again). Reported per frame: draw calls (batches), vertices, and heap allocations, counted by
+// replacing the global allocator.
+#include "engine/assets/AssetDatabase.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/ScreenDraw.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "engine/world/World.h"
+#include "game/GameTypes.h"
+#include "game/flow/SignalBus.h"
+#include "game/ui/UIGameFrames.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+// Every allocation of the program goes through these; only the difference across a measured
+// section is looked at.
+uint64_t allocationCount = 0;
+} // namespace
+
+// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
+// compiler's new/delete checks.
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocationCount;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocationCount;
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
+    ++allocationCount;
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Engine;
+using namespace Tovarin::Quellbrand;
+
+struct Hud {
+    std::unique_ptr<AssetDatabase> Assets;
+    std::unique_ptr<World> TheWorld;
+    std::unique_ptr<Engine::UI::UISystem> System = std::make_unique<Engine::UI::UISystem>();
+};
+
+Hud& TheHud() {
+    static Hud hud = [] {
+        Hud h;
+        RegisterGameTypes();
+        Screen::SetResolution(1080, 1920);
+        Screen::SetSafeAreaOverride(Rect{0, 60, 1080, 1740});
+        h.Assets = std::make_unique<AssetDatabase>(QB_SOURCE_ASSET_DIR);
+        h.TheWorld = std::make_unique<World>();
+        h.TheWorld->SetAssets(h.Assets.get());
+        GameObject& canvas = h.TheWorld->CreateGameObject("UI");
+        canvas.AddComponent<Engine::UI::RectTransform>();
+        canvas.AddComponent<Engine::UI::Canvas>();
+        canvas.AddComponent<Engine::UI::EventSystem>();
+        GameObject* frame = h.TheWorld->Instantiate(h.Assets->FindTemplate("LevelFrame"), &canvas.GetTransform());
+        if (frame)
+            frame->GetComponent<Tovarin::Quellbrand::UI::UILevelFrame>()->ShowImmidiate();
+        SignalBus::PlayerAmmoCount.SetValue(37);
+        for (int i = 0; i < 5; ++i)
+            h.TheWorld->Step(1.0f / 60);
+        return h;
+    }();
+    return hud;
+}
+
+void Report(benchmark::State& state, uint64_t allocations) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = static_cast<double>(ScreenDraw::Layer().Batches.size());
+    state.counters["vertices"] = static_cast<double>(ScreenDraw::Layer().Vertices.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+}
+
+void BM_HudLayoutAndHitTest(benchmark::State& state) {
+    Hud& h = TheHud();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocationCount;
+        Engine::UI::EventSystem::LayoutAll(*h.TheWorld);
+        benchmark::DoNotOptimize(Engine::UI::EventSystem::RaycastTop(*h.TheWorld, {540, 300}));
+        allocations += allocationCount - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HudLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
+
+void BM_HudBuildSteady(benchmark::State& state) {
+    Hud& h = TheHud();
+    h.System->BuildLayer(*h.TheWorld);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocationCount;
+        h.System->BuildLayer(*h.TheWorld);
+        allocations += allocationCount - before;
+    }
+    Report(state, allocations);
+    if (allocations)
+        state.SkipWithError("a steady HUD frame allocated");
+}
+BENCHMARK(BM_HudBuildSteady)->Unit(benchmark::kMicrosecond);
+
+void BM_HudBuildCountChanging(benchmark::State& state) {
+    Hud& h = TheHud();
+    uint64_t allocations = 0;
+    int count = 0;
+    for (auto _ : state) {
+        SignalBus::PlayerAmmoCount.SetValue(count = (count + 1) % 60);
+        const uint64_t before = allocationCount;
+        h.System->BuildLayer(*h.TheWorld);
+        allocations += allocationCount - before;
+    }
+    Report(state, allocations);
+}
+BENCHMARK(BM_HudBuildCountChanging)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,286 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/World.h"
+
+#include <algorithm>
+#include <array>
+#include <typeinfo>
+
+namespace Engine::UI {
+
+namespace {
+
+std::optional<Engine::Rect> Intersect(const std::optional<Engine::Rect>& a, const Engine::Rect& b) {
+    if (!a)
+        return b;
+    const float x0 = std::max(a->xMin(), b.xMin()), y0 = std::max(a->yMin(), b.yMin());
+    const float x1 = std::min(a->xMax(), b.xMax()), y1 = std::min(a->yMax(), b.yMax());
+    return Engine::Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Color Times(const Color& a, const Color& b, float alpha) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
+}
+
+} // namespace
+
+float Canvas::ScaleFactor() const {
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    const float rw = std::max(1.0f, ReferenceResolution.x), rh = std::max(1.0f, ReferenceResolution.y);
+    return std::min(w / rw, h / rh);
+}
+
+Vector2 Canvas::Size() const {
+    const float s = ScaleFactor();
+    return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+}
+
+void Canvas::Rebuild() {
+    graphics.clear();
+    resized.clear();
+    const float s = ScaleFactor();
+    Parent root;
+    root.Scale = {s, s};
+    root.Local = {0, 0, Screen::Width() / s, Screen::Height() / s};
+    const int64_t frame = GetWorld().GetClock().FrameCount;
+    if (RectTransform* own = GetComponent<RectTransform>()) {
+        own->localRect = root.Local;
+        own->screenRect = {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+        own->pixelOrigin = {0, 0};
+        own->pixelScale = root.Scale;
+        own->canvas = this;
+        own->layoutFrame = frame;
+    }
+    GameObject& self = GetGameObject();
+    if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
+        root.Alpha = g->Alpha;
+        root.Blocks = g->BlocksRaycasts;
+        root.Interactable = g->Interactable;
+    }
+    for (size_t i = 0; i < self.ChildObjectCount(); ++i)
+        Visit(self.ChildObject(i), root, frame);
+    for (const Handle<RectTransform>& h : resized)
+        if (RectTransform* rt = h.Get())
+            for (const auto& c : rt->GetGameObject().Components())
+                if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && !b->IsDestroyed())
+                    b->OnRectTransformDimensionsChange();
+}
+
+void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
+    if (!object.ActiveSelf() || object.IsDestroyed())
+        return;
+    Parent here = parent;
+    RectTransform* rt = nullptr;
+    CanvasGroup* group = nullptr;
+    bool masks = false;
+    LayoutGroup* layoutGroup = nullptr;
+    // One pass over the components. The plain UI components are never subclassed, so their exact
+    // type is compared (cheap); only behaviours are cast, and only to see whether they draw.
+    std::array<Graphic*, 4> drawn{};
+    size_t drawnCount = 0;
+    bool moreGraphics = false;
+    for (const auto& c : object.Components()) {
+        Component* comp = c.get();
+        if (comp->IsDestroyed())
+            continue;
+        const std::type_info& type = typeid(*comp);
+        if (type == typeid(Transform))
+            continue;
+        if (type == typeid(RectTransform)) {
+            if (!rt)
+                rt = static_cast<RectTransform*>(comp);
+        } else if (type == typeid(CanvasGroup)) {
+            if (!group)
+                group = static_cast<CanvasGroup*>(comp);
+        } else if (type == typeid(RectMask)) {
+            masks = true;
+        } else if (type == typeid(LayoutGroup)) {
+            layoutGroup = static_cast<LayoutGroup*>(comp);
+        } else if (auto* ui = dynamic_cast<UIBehaviour*>(comp)) {
+            // A canvas below a canvas is a root of its own.
+            if (dynamic_cast<Canvas*>(ui))
+                return;
+            if (auto* g = dynamic_cast<Graphic*>(ui); g && g->Enabled()) {
+                if (drawnCount < drawn.size())
+                    drawn[drawnCount++] = g;
+                else
+                    moreGraphics = true;
+            }
+        }
+    }
+    if (layoutGroup && rt)
+        Arrange(object, *layoutGroup);
+    if (rt) {
+        const Engine::Rect& p = parent.Local;
+        const Vector2 pmin{p.xMin(), p.yMin()}, psize{p.width, p.height};
+        const Vector2 amin = pmin + psize * rt->AnchorMin, amax = pmin + psize * rt->AnchorMax;
+        const Vector2 size = (amax - amin) + rt->SizeDelta;
+        const Vector2 pivotAt = amin + (amax - amin) * rt->Pivot + rt->AnchoredPosition;
+        rt->localRect = {-size.x * rt->Pivot.x, -size.y * rt->Pivot.y, size.x, size.y};
+        rt->parentPixelScale = parent.Scale;
+        rt->pixelOrigin = parent.Origin + parent.Scale * pivotAt;
+        rt->pixelScale = parent.Scale * rt->Scale;
+        const Vector2 lo = rt->pixelOrigin + rt->pixelScale * Vector2(rt->localRect.xMin(), rt->localRect.yMin());
+        const Vector2 hi = rt->pixelOrigin + rt->pixelScale * Vector2(rt->localRect.xMax(), rt->localRect.yMax());
+        rt->screenRect = {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+        if (size != rt->lastSize) {
+            rt->lastSize = size;
+            resized.emplace_back(rt);
+        }
+        here.Origin = rt->pixelOrigin;
+        here.Scale = rt->pixelScale;
+        here.Local = rt->localRect;
+    }
+    if (group) {
+        here.Alpha *= group->Alpha;
+        here.Blocks = here.Blocks && group->BlocksRaycasts;
+        here.Interactable = here.Interactable && group->Interactable;
+    }
+    if (rt) {
+        rt->groupAlpha = here.Alpha;
+        rt->blocksRaycasts = here.Blocks;
+        rt->interactable = here.Interactable;
+        rt->canvas = this;
+        rt->layoutFrame = frame;
+        if (masks)
+            here.Clip = Intersect(here.Clip, rt->screenRect);
+    }
+    if (rt) {
+        const std::optional<Engine::Rect> clip = masks ? parent.Clip : here.Clip;
+        if (!moreGraphics) {
+            for (size_t i = 0; i < drawnCount; ++i)
+                graphics.push_back({drawn[i], rt, here.Alpha, here.Blocks, clip});
+        } else {
+            for (const auto& c : object.Components())
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->Enabled())
+                    graphics.push_back({g, rt, here.Alpha, here.Blocks, clip});
+        }
+    }
+    for (size_t i = 0; i < object.ChildObjectCount(); ++i)
+        Visit(object.ChildObject(i), here, frame);
+}
+
+void Canvas::Arrange(GameObject& object, const LayoutGroup& group) {
+    // Children's rectangles, skipping the inactive ones; the run is centred on the parent.
+    float total = 0;
+    int count = 0;
+    for (size_t i = 0; i < object.ChildObjectCount(); ++i) {
+        GameObject& child = object.ChildObject(i);
+        if (!child.ActiveSelf())
+            continue;
+        if (RectTransform* r = child.GetComponent<RectTransform>()) {
+            total += group.Vertical ? r->SizeDelta.y : r->SizeDelta.x;
+            ++count;
+        }
+    }
+    if (count > 1)
+        total += group.Spacing * static_cast<float>(count - 1);
+    float at = -total * 0.5f;
+    for (size_t i = 0; i < object.ChildObjectCount(); ++i) {
+        GameObject& child = object.ChildObject(i);
+        if (!child.ActiveSelf())
+            continue;
+        RectTransform* r = child.GetComponent<RectTransform>();
+        if (!r)
+            continue;
+        r->AnchorMin = r->AnchorMax = {0.5f, 0.5f};
+        r->Pivot = {0.5f, 0.5f};
+        const float size = group.Vertical ? r->SizeDelta.y : r->SizeDelta.x;
+        if (group.Vertical)
+            r->AnchoredPosition = {0, -(at + size * 0.5f)};
+        else
+            r->AnchoredPosition = {at + size * 0.5f, 0};
+        at += size + group.Spacing;
+    }
+}
+
+Engine::Rect Canvas::ComputeLocalRect(const RectTransform& rt) {
+    Engine::Rect p{0, 0, 0, 0};
+    bool found = false;
+    for (GameObject* up = rt.GetGameObject().ParentObject(); up; up = up->ParentObject()) {
+        if (Canvas* c = up->GetComponent<Canvas>()) {
+            const Vector2 size = c->Size();
+            p = {0, 0, size.x, size.y};
+            found = true;
+            break;
+        }
+        if (RectTransform* parent = up->GetComponent<RectTransform>()) {
+            p = ComputeLocalRect(*parent);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const Vector2 size{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+        p = {0, 0, size.x, size.y};
+    }
+    const Vector2 amin = Vector2(p.x, p.y) + Vector2(p.width, p.height) * rt.AnchorMin;
+    const Vector2 amax = Vector2(p.x, p.y) + Vector2(p.width, p.height) * rt.AnchorMax;
+    const Vector2 size = (amax - amin) + rt.SizeDelta;
+    return {-size.x * rt.Pivot.x, -size.y * rt.Pivot.y, size.x, size.y};
+}
+
+const Canvas::Entry* Canvas::Raycast(Vector2 p) const {
+    for (size_t i = graphics.size(); i-- > 0;) {
+        const Entry& e = graphics[i];
+        if (!e.Target->RaycastTarget || !e.BlocksRaycasts || e.Target->IsDestroyed())
+            continue;
+        if (!e.Rect->ScreenRect().Contains(p) || (e.Clip && !e.Clip->Contains(p)))
+            continue;
+        return &e;
+    }
+    return nullptr;
+}
+
+void Canvas::BuildMesh(VertexStream& stream,
+                       std::vector<std::pair<size_t, std::optional<Engine::Rect>>>& clips) const {
+    for (const Entry& e : graphics) {
+        if (e.Target->IsDestroyed() || e.Alpha <= 0)
+            continue;
+        if (clips.empty() || clips.back().second != e.Clip)
+            clips.emplace_back(stream.size(), e.Clip);
+        const size_t first = stream.size();
+        e.Target->PopulateMesh(stream, e.Rect->ScreenRect(), e.Rect->PixelScale(),
+                               Times(e.Target->TintColor, e.Target->StateTint, e.Alpha));
+        if (stream.size() == first)
+            continue;
+        for (const auto& c : e.Target->GetGameObject().Components())
+            if (auto* effect = dynamic_cast<MeshEffect*>(c.get()); effect && !effect->IsDestroyed() && effect->Enabled())
+                effect->ModifyMesh(stream, first);
+    }
+}
+
+namespace {
+// Enabled canvases of every world, in the order they were enabled: the per-frame passes read this
+// instead of searching the scenes.
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+} // namespace
+
+void Canvas::OnEnable() { EnabledCanvases().push_back(this); }
+
+void Canvas::OnDisable() {
+    auto& list = EnabledCanvases();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Canvas::Collect(World& world, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : EnabledCanvases())
+        if (&c->GetWorld() == &world && c->GetGameObject().ActiveInHierarchy())
+            out.push_back(c);
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->SortingOrder < out[j - 1]->SortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
+}
+
+} // namespace Engine::UI

@@ -1,0 +1,158 @@
+// The three screens drawn for real (Mesa's software renderer through SDL's offscreen driver) at
+// 9:16, 9:21 and 3:4 with a notched phone's insets, kept as PNG files beside the test build
+// ("screens/<screen>-<aspect>.png" under the tests' scratch folder) for people to look at. Each
+// shot is also checked where the layout says: the next button's colour at its centre, the boss
+// bar's red in the fight.
+#include "ScenarioSupport.h"
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Image.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/world/World.h"
+#include "game/ui/UICounters.h"
+#include "game/ui/UIGameFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+using namespace Tovarin::Quellbrand;
+
+namespace {
+
+struct Aspect {
+    std::string Name;
+    int W, H;
+    Engine::Rect Safe;
+};
+
+std::vector<Aspect> Aspects() {
+    std::vector<Aspect> list;
+    for (auto [name, w, h] : {std::tuple{"9x16", 540, 960}, {"9x21", 540, 1260}, {"3x4", 720, 960}}) {
+        const float top = static_cast<float>(h / 20), bottom = static_cast<float>(h * 3 / 100);
+        list.push_back({name, w, h, {0, bottom, static_cast<float>(w), h - top - bottom}});
+    }
+    return list;
+}
+
+std::filesystem::path ShotFolder() {
+    const char* tmp = std::getenv("QB_TEST_TMP");
+    std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "screens";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string Arguments(const Aspect& a) {
+    char safe[96];
+    std::snprintf(safe, sizeof safe, "%g,%g,%g,%g", a.Safe.x, a.Safe.y, a.Safe.width, a.Safe.height);
+    return "--size " + std::to_string(a.W) + "x" + std::to_string(a.H) + " --safe-area " + safe;
+}
+
+int Shoot(const std::string& arguments, const std::filesystem::path& dataDir, const std::filesystem::path& log) {
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(QB_BINARY) + " " +
+                                arguments + " --seed 1 --dt 0.0166667 --data-dir " + dataDir.string() + " >" +
+                                log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Where the layout puts a rectangle at this aspect, from a headless run of the same start.
+Engine::Rect LaidOut(const Aspect& a, bool inFight, const char* what) {
+    App::Options o;
+    o.Headless = true;
+    o.Seed = 1;
+    o.AutoReady = inFight;
+    o.DataDir = Scenario::FreshFolder("layout").string();
+    o.Width = a.W;
+    o.Height = a.H;
+    o.SafeArea = a.Safe;
+    App::Application app(o);
+    EXPECT_TRUE(app.Initialize());
+    for (int i = 0; i < (inFight ? 100 : 30); ++i)
+        app.Step();
+    Engine::World& world = app.World();
+    Engine::UI::EventSystem::LayoutAll(world);
+    if (!inFight) {
+        auto* frame = world.FindObjectOfType<UI::UILevelStartFrame>();
+        auto* next = frame ? frame->GetGameObject().GetComponentInChildren<UI::UINextButton>() : nullptr;
+        return next && next->Button() ? next->Button()->Rect()->ScreenRect() : Engine::Rect{};
+    }
+    Engine::GameObject* fill = world.Find(what);
+    auto* rt = fill ? fill->GetComponent<Engine::UI::RectTransform>() : nullptr;
+    EXPECT_NE(rt, nullptr) << what;
+    Engine::Rect r = rt ? rt->ScreenRect() : Engine::Rect{};
+    Engine::Screen::Reset();
+    return r;
+}
+
+bool Near(Engine::Rgba8 p, int r, int g, int b, int tolerance = 40) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
+    const std::filesystem::path out = ShotFolder();
+    const std::filesystem::path work = Scenario::FreshFolder("shots");
+    // The finish screen: the W key wins the fight at frame 100; the finish shows a second later.
+    Scenario::WriteText(work / "win.jsonl", "{\"frame\":100,\"key\":\"W\"}\n");
+    // The fight: a finger pressed low on the screen and dragged to the right, the joystick under it.
+    Scenario::WriteText(work / "drag.jsonl", "{\"frame\":90,\"pointer\":\"down\",\"x\":180,\"y\":200}\n"
+                                             "{\"frame\":94,\"pointer\":\"move\",\"x\":230,\"y\":210}\n");
+    struct Shot {
+        std::string Screen, Arguments;
+    };
+    const std::vector<Shot> shots = {
+        {"level-start", "--screenshot {file} --at-frame 30"},
+        {"in-level", "--auto-ready --input " + (work / "drag.jsonl").string() + " --screenshot {file} --at-frame 100"},
+        {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 190"},
+    };
+    for (const Aspect& a : Aspects()) {
+        std::vector<std::future<int>> runs;
+        std::vector<std::filesystem::path> files;
+        for (const Shot& s : shots) {
+            const std::filesystem::path file = out / (s.Screen + "-" + a.Name + ".png");
+            std::filesystem::remove(file);
+            std::string args = s.Arguments;
+            args.replace(args.find("{file}"), 6, file.string());
+            const std::filesystem::path data = work / (s.Screen + "-" + a.Name);
+            std::filesystem::create_directories(data);
+            files.push_back(file);
+            runs.push_back(std::async(std::launch::async, Shoot, Arguments(a) + " " + args, data, data / "log.txt"));
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(files[i].filename().string());
+            EXPECT_EQ(runs[i].get(), 0) << Scenario::ReadText(work / (shots[i].Screen + "-" + a.Name) / "log.txt");
+            Engine::Image image;
+            std::string error;
+            ASSERT_TRUE(Engine::ReadPng(files[i], image, error)) << error;
+            EXPECT_EQ(image.Width, a.W);
+            EXPECT_EQ(image.Height, a.H);
+        }
+
+        Engine::Image start, fight, finish;
+        std::string error;
+        ASSERT_TRUE(Engine::ReadPng(files[0], start, error));
+        ASSERT_TRUE(Engine::ReadPng(files[1], fight, error));
+        ASSERT_TRUE(Engine::ReadPng(files[2], finish, error));
+        // The play button's amber at its centre (off its label), on the start screen only.
+        const Engine::Rect play = LaidOut(a, false, nullptr);
+        const int px = static_cast<int>(play.xMin() + play.width * 0.1f), py = static_cast<int>(play.center().y);
+        EXPECT_TRUE(Near(start.At(px, py), 0xFF, 0xB2, 0x29)) << a.Name;
+        // The boss bar's fill, full and red, in the fight.
+        const Engine::Rect bar = LaidOut(a, true, "UI/LevelFrame/Safe/TopBar/BossHealth/Track/Fill");
+        EXPECT_TRUE(Near(fight.At(static_cast<int>(bar.center().x), static_cast<int>(bar.center().y)), 0xFF, 0x4D, 0x5E))
+            << a.Name;
+        // The finish screen's own next button where the start screen had its.
+        EXPECT_TRUE(Near(finish.At(px, py), 0xFF, 0xB2, 0x29)) << a.Name;
+        Engine::Screen::Reset();
+    }
+}
+
+} // namespace
