@@ -22,6 +22,8 @@ void CameraPerspectiveWidthFixator::Update() {
 float CameraPerspectiveWidthFixator::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
     using Engine::Math::Deg2Rad;
     using Engine::Math::Rad2Deg;
+    // Half the screen's width and half its height seen at the same distance: their tangents differ
+    // by the aspect.
     return 2 * std::atan(std::tan(hFOVInDeg * Deg2Rad * 0.5f) / aspectRatio) * Rad2Deg;
 }
 

@@ -1,6 +1,6 @@
-// Keeps the horizontal field of view of a perspective camera the same on screens of any aspect
-// ratio, so that what fits across a portrait phone fits across every screen; a narrower screen
-// sees more height instead of less width.
+// A perspective camera that shows the same angle from the left edge of the screen to the right
+// whatever the window's shape: what fits across a portrait phone fits across a tablet, and a
+// taller screen shows more above and below.
 #pragma once
 
 #include "engine/assets/Reflection.h"
@@ -16,16 +16,15 @@ public:
     float HorizontalFOV = 35;
     Engine::Handle<Engine::Camera> Cam;
 
-    // Authoring hook, when the component is added to an object in an editing host: without a
-    // camera, takes the one of its own object and copies its field of view into HorizontalFOV as
-    // a starting value.
+    // Fills in a fixator that has no camera yet: the camera on the same object, and that camera's
+    // present field of view as the angle to keep. One that has its camera is left as it is.
     void Reset();
-    // Each frame, before the frame is drawn: the camera's vertical field of view follows the
-    // screen's aspect. Does nothing without a camera.
+    // Sets the camera's vertical field of view for the screen's present aspect, once per frame
+    // before drawing. Without a camera nothing happens.
     void Update() override;
 
-    // The vertical field of view, in degrees, that shows hFOVInDeg degrees across a screen of
-    // the given width-to-height ratio.
+    // Degrees from the top of the screen to the bottom that give hFOVInDeg degrees from side to
+    // side at this width / height.
     static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
 
     static void Describe(Engine::RecordBuilder<CameraPerspectiveWidthFixator>& t) {

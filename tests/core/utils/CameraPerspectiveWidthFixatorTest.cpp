@@ -45,7 +45,7 @@ TEST_F(CameraPerspectiveWidthFixatorTest, EveryAspectFromTallToSquareSeesTheSame
     }
 }
 
-TEST_F(CameraPerspectiveWidthFixatorTest, WithoutACameraNothingChangesUntilTheAuthoringHookFindsOne) {
+TEST_F(CameraPerspectiveWidthFixatorTest, WithoutACameraNothingChangesUntilResetTakesTheOneOnItsObject) {
     camera->FieldOfView = 50;
     camera->SetAspect(0.5f);
     Steps(1);
@@ -53,7 +53,7 @@ TEST_F(CameraPerspectiveWidthFixatorTest, WithoutACameraNothingChangesUntilTheAu
 
     fixator->Reset();
     EXPECT_EQ(fixator->Cam.Get(), camera);
-    EXPECT_FLOAT_EQ(fixator->HorizontalFOV, 50) << "the camera's field of view is the starting value";
+    EXPECT_FLOAT_EQ(fixator->HorizontalFOV, 50) << "the camera's own field of view becomes the angle kept";
     Steps(1);
     EXPECT_NEAR(SeenAcross(), 50, 1e-3f);
 
