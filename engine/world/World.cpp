@@ -8,12 +8,34 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace Engine {
 
 namespace {
 World* current = nullptr;
+
+// Adds the time since the last mark to a phase of the frame's record; does nothing without one.
+class PhaseClock {
+public:
+    explicit PhaseClock(FrameTimes* times) : times(times) {
+        if (times)
+            last = std::chrono::steady_clock::now();
+    }
+    void Mark(FrameTimes::Phase phase) {
+        if (!times)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        times->Nanoseconds[phase] += static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+        last = now;
+    }
+
+private:
+    FrameTimes* times;
+    std::chrono::steady_clock::time_point last{};
+};
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
 constexpr double StepTolerance = 1e-9;
 
@@ -641,6 +663,7 @@ template <class F> void World::ForEachSystem(F&& f) {
 }
 
 void World::Step(float deltaTime) {
+    PhaseClock phases(frameTimes);
     // Written so that a delta that is not a number counts as zero instead of poisoning the clock.
     float dt = deltaTime > 0 ? std::min(deltaTime, clock.MaximumDeltaTime) : 0.0f;
     clock.FrameCount++;
@@ -659,6 +682,7 @@ void World::Step(float deltaTime) {
     }
 
     RunStarts();
+    phases.Mark(FrameTimes::FrameStart);
 
     while (nextFixedTime <= clock.Now + StepTolerance) {
         clock.FixedTime = nextFixedTime;
@@ -668,22 +692,31 @@ void World::Step(float deltaTime) {
         clock.InFixedStep = false;
         nextFixedTime += clock.FixedDeltaTime;
     }
+    phases.Mark(FrameTimes::FixedSteps);
 
     ForEachBehaviour([this](Behaviour& b) { Guard(b, "Update", [&b] { b.Update(); }); });
+    phases.Mark(FrameTimes::Update);
 
     routines.ResumeFramePass();
     routines.RunDueCalls();
+    phases.Mark(FrameTimes::Routines);
 
     ForEachSystem([this, dt](WorldSystem& s) { s.Animate(*this, dt); });
+    phases.Mark(FrameTimes::Animation);
 
     ForEachBehaviour([this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
+    phases.Mark(FrameTimes::LateUpdate);
 
     ForEachSystem([this](WorldSystem& s) { s.Render(*this); });
+    phases.Mark(FrameTimes::Render);
 
     routines.ResumeEndOfFramePass();
 
     FlushDestroyQueue();
     CollectGarbage();
+    phases.Mark(FrameTimes::FrameEnd);
+    if (frameTimes)
+        frameTimes->Frames++;
 }
 
 void World::SendApplicationPause(bool paused) {

@@ -16,6 +16,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
+#include "engine/world/FrameTimes.h"
 #include "engine/world/Scene.h"
 
 #include <exception>
@@ -118,6 +119,9 @@ public:
     // Runs one frame with the given delta (capped to the clock's maximum; a negative delta or one
     // that is not a number counts as zero).
     void Step(float deltaTime);
+    // From the next frame on, each phase's wall-clock time is added to `times` (null: no timing,
+    // the default). Costs two clock reads per phase when on; allocates nothing. Must outlive its use.
+    void SetFrameTimes(FrameTimes* times) { frameTimes = times; }
     // Pause (true: to the background) and return (false) reach every awakened behaviour.
     void SendApplicationPause(bool paused);
     // Sent once; later calls do nothing.
@@ -190,6 +194,7 @@ private:
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
 
     Clock clock;
+    FrameTimes* frameTimes = nullptr;
     double nextFrameTime = 0;
     double nextFixedTime = 0;
     RoutineScheduler routines;
