@@ -1,6 +1,7 @@
 #include "app/AutoReady.h"
 
 #include "core/AppStateController.h"
+#include "engine/object/Object.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -64,11 +65,28 @@ std::optional<Engine::Vector2> AutoReady::FindNextButton(Engine::World& world) {
     return std::nullopt;
 }
 
+UI::UIHouseAdvert* AutoReady::HouseAdvert() {
+    if (UI::UIHouseAdvert* found = advert.Get())
+        return found;
+    const size_t live = Engine::Object::LiveCount();
+    if (searchedAtLiveCount == live)
+        return nullptr;
+    std::vector<UI::UIHouseAdvert*> all;
+    GetWorld().FindObjectsOfType(all, true);
+    if (all.empty()) {
+        searchedAtLiveCount = live;
+        return nullptr;
+    }
+    advert = all.front();
+    return all.front();
+}
+
 void AutoReady::Update() {
     if (Taps && !Taps->IsTapping())
-        if (auto* advert = GetWorld().FindObjectOfType<UI::UIHouseAdvert>(); advert && advert->CanClose()) {
+        if (UI::UIHouseAdvert* shown = HouseAdvert();
+            shown && shown->GetGameObject().ActiveInHierarchy() && shown->CanClose()) {
             Engine::UI::EventSystem::LayoutAll(GetWorld());
-            Engine::UI::Button* close = advert->CloseButton.Get();
+            Engine::UI::Button* close = shown->CloseButton.Get();
             const Engine::Vector2 at = close->Rect()->ScreenRect().center();
             if (Engine::UI::EventSystem::PointerTarget(GetWorld(), at) == &close->GetGameObject()) {
                 Taps->Tap(at);

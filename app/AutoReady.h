@@ -9,11 +9,16 @@
 #include "engine/input/Input.h"
 #include "engine/object/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace Tovarin::Core {
 class AppStateController;
+}
+
+namespace Tovarin::Quellbrand::UI {
+class UIHouseAdvert;
 }
 
 namespace Tovarin::Quellbrand::App {
@@ -49,6 +54,13 @@ public:
     static std::optional<Engine::Vector2> FindNextButton(Engine::World& world);
 
 private:
+    // The house advert, on an active object or not; null while there is none.
+    UI::UIHouseAdvert* HouseAdvert();
+
+    // Found once and kept: searching every scene each frame costs more than the rest of a frame.
+    Engine::Handle<UI::UIHouseAdvert> advert;
+    // The number of live objects at the last search that found none: no search again until it changes.
+    std::optional<size_t> searchedAtLiveCount;
     uint64_t entries = 0;
     uint64_t waitingEntry = 0;
     double readyAt = 0;

@@ -127,6 +127,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         go.scene = scene;
         scene->Roots.push_back(&go);
     }
+    go.RefreshActiveInHierarchy();
 
     if (worldPositionStays) {
         SetPosition(position);

@@ -117,6 +117,7 @@ GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, 
     building++; // the transform needs no callbacks
     go.transform = &static_cast<Transform&>(go.AttachComponent(std::unique_ptr<Component>(new Transform())));
     building--;
+    go.activeInHierarchy = active && (!parent || parent->GetGameObject().activeInHierarchy);
     if (parent) {
         Transform::NoteNewParent();
         go.transform->parent = parent;
@@ -309,6 +310,8 @@ void World::DetachFromParentOrScene(GameObject& go) {
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
+        if (!go.destroying)
+            go.RefreshActiveInHierarchy();
     } else if (go.scene) {
         auto& roots = go.scene->Roots;
         roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
