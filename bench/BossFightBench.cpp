@@ -135,13 +135,14 @@ void BM_BossFightFrame(benchmark::State& state) {
     for (auto _ : state) {
         const uint64_t before = Bench::AllocationCount();
         const size_t objects = Engine::Object::LiveCount();
+        const uint64_t created = Engine::Object::CreatedCount();
         Bench::ClearTracedAllocations();
         Bench::TraceAllocations(trace);
         fight.Frame(frame++);
         Bench::TraceAllocations(false);
         const uint64_t made = Bench::AllocationCount() - before;
         allocations += made;
-        if (Engine::Object::LiveCount() == objects) {
+        if (Engine::Object::LiveCount() == objects && Engine::Object::CreatedCount() == created) {
             ++quietFrames;
             quietAllocations += made;
             if (trace)

@@ -107,6 +107,7 @@ void BM_LevelPlayedByScript(benchmark::State& state) {
         const auto begin = Clock::now();
         for (int i = 0; i < LevelFrames && !app.IsRunEnding(); ++i) {
             const size_t objects = Engine::Object::LiveCount();
+            const uint64_t created = Engine::Object::CreatedCount();
             const uint64_t before = Bench::AllocationCount();
             Bench::ClearTracedAllocations();
             Bench::TraceAllocations(trace);
@@ -114,7 +115,8 @@ void BM_LevelPlayedByScript(benchmark::State& state) {
             Bench::TraceAllocations(false);
             const uint64_t made = Bench::AllocationCount() - before;
             allocations += made;
-            const bool changed = Engine::Object::LiveCount() != objects;
+            const bool changed =
+                Engine::Object::LiveCount() != objects || Engine::Object::CreatedCount() != created;
             if (!changed && !lastChanged) {
                 ++quietFrames;
                 quietAllocations += made;

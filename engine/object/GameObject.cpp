@@ -33,17 +33,16 @@ void GameObject::SetActive(bool value) {
     if (activeSelf == value || IsDestroyed())
         return;
     if (!value) {
-        std::vector<GameObject*> batch;
-        if (ActiveInHierarchy())
-            batch = World::CollectActive(*this);
+        const size_t batch = world->BeginDeactivation(*this);
         activeSelf = false;
         RefreshActiveInHierarchy();
         world->RunDeactivation(batch);
     } else {
         activeSelf = true;
         RefreshActiveInHierarchy();
+        GameObject* self = this;
         if (ActiveInHierarchy() && !world->building)
-            world->Activate({this});
+            world->Activate({&self, 1});
     }
 }
 

@@ -113,9 +113,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     const bool wasActive = go.ActiveInHierarchy();
     const bool willBeActive = go.ActiveSelf() && (!newParent || newParent->GetGameObject().ActiveInHierarchy());
-    std::vector<GameObject*> leaving;
-    if (wasActive && !willBeActive)
-        leaving = World::CollectActive(go);
+    const bool leaving = wasActive && !willBeActive;
+    const size_t leavingBatch = leaving ? world.BeginDeactivation(go) : 0;
 
     Scene* scene = &go.GetScene();
     world.DetachFromParentOrScene(go);
@@ -138,10 +137,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                               parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
     }
 
-    if (!leaving.empty())
-        world.RunDeactivation(leaving);
+    GameObject* self = &go;
+    if (leaving)
+        world.RunDeactivation(leavingBatch);
     else if (!wasActive && willBeActive && !world.building)
-        world.Activate({&go});
+        world.Activate({&self, 1});
 }
 
 int Transform::SiblingIndex() const {

@@ -36,18 +36,9 @@ private:
     FrameTimes* times;
     std::chrono::steady_clock::time_point last{};
 };
+
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
 constexpr double StepTolerance = 1e-9;
-
-// The behaviours of an object as handles: callbacks run over this snapshot may add components or
-// destroy any of them, which would shift or free entries of the object's own list.
-std::vector<Handle<Behaviour>> BehavioursOf(const GameObject& go) {
-    std::vector<Handle<Behaviour>> list;
-    for (auto& c : go.Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed())
-            list.emplace_back(b);
-    return list;
-}
 
 std::string Describe(std::exception_ptr failure) {
     try {
@@ -154,53 +145,65 @@ void World::OnComponentAttached(GameObject& go, Component& component) {
     }
 }
 
-std::vector<GameObject*> World::CollectActive(GameObject& root) {
-    std::vector<GameObject*> out;
-    std::vector<GameObject*> stack{&root};
-    if (!root.ActiveInHierarchy())
-        return out;
-    // Pre-order walk; inactive subtrees are skipped whole.
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        if (go->IsDestroyed() || !go->activeSelf)
-            continue;
-        out.push_back(go);
-        for (size_t i = go->ChildObjectCount(); i-- > 0;)
-            stack.push_back(&go->ChildObject(i));
-    }
-    return out;
+void World::CollectActive(GameObject& root, std::vector<GameObject*>& out) {
+    // Pre-order; inactive subtrees are skipped whole.
+    if (root.IsDestroyed() || !root.ActiveInHierarchy())
+        return;
+    out.push_back(&root);
+    for (size_t i = 0; i < root.ChildObjectCount(); ++i)
+        if (GameObject& child = root.ChildObject(i); !child.IsDestroyed() && child.activeSelf)
+            CollectActive(child, out);
 }
 
-void World::Activate(const std::vector<GameObject*>& roots) {
-    std::vector<GameObject*> batch;
-    for (GameObject* r : roots) {
-        auto part = CollectActive(*r);
-        batch.insert(batch.end(), part.begin(), part.end());
-    }
+size_t World::PushBehaviours(const GameObject& go) {
+    const size_t begin = activationBehaviours.size();
+    for (auto& c : go.Components())
+        if (Behaviour* b = c->AsBehaviour(); b && !b->IsDestroyed())
+            activationBehaviours.emplace_back(b);
+    return begin;
+}
+
+void World::Activate(std::span<GameObject* const> roots) {
+    // The batch and each object's behaviours go on the shared stacks and are read by index: a
+    // callback may (de)activate other objects, which pushes above them and may move the stacks.
+    const size_t batchBegin = activationBatch.size();
+    for (GameObject* r : roots)
+        CollectActive(*r, activationBatch);
+    const size_t batchEnd = activationBatch.size();
     // Callbacks may add components or destroy objects: every entry is checked again before its call.
     // Components added meanwhile to an active object were woken inside AddComponent.
-    for (GameObject* go : batch) {
-        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
+    for (size_t i = batchBegin; i < batchEnd; ++i) {
+        GameObject* go = activationBatch[i];
+        const size_t begin = PushBehaviours(*go);
+        const size_t end = activationBehaviours.size();
+        for (size_t k = begin; k < end; ++k) {
             if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
                 break;
-            Behaviour* b = h.Get();
+            Behaviour* b = activationBehaviours[k].Get();
             if (!b || b->awakened || b->destroying)
                 continue;
             Wake(*b);
         }
+        activationBehaviours.erase(activationBehaviours.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   activationBehaviours.end());
     }
-    for (GameObject* go : batch) {
-        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
+    for (size_t i = batchBegin; i < batchEnd; ++i) {
+        GameObject* go = activationBatch[i];
+        const size_t begin = PushBehaviours(*go);
+        const size_t end = activationBehaviours.size();
+        for (size_t k = begin; k < end; ++k) {
             if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
                 break;
-            Behaviour* b = h.Get();
+            Behaviour* b = activationBehaviours[k].Get();
             if (!b || !b->awakened || !b->enabled || b->enableCalled || b->destroying)
                 continue;
             b->enableCalled = true;
             Guard(*b, "OnEnable", [b] { b->OnEnable(); });
         }
+        activationBehaviours.erase(activationBehaviours.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   activationBehaviours.end());
     }
+    activationBatch.resize(batchBegin);
 }
 
 void World::Wake(Behaviour& b) {
@@ -216,10 +219,19 @@ void World::Wake(Behaviour& b) {
     DestroyComponentNow(b);
 }
 
-void World::RunDeactivation(const std::vector<GameObject*>& batch) {
-    for (GameObject* go : batch) {
-        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
-            Behaviour* b = h.Get();
+size_t World::BeginDeactivation(GameObject& root) {
+    const size_t begin = activationBatch.size();
+    CollectActive(root, activationBatch);
+    return begin;
+}
+
+void World::RunDeactivation(size_t batchBegin) {
+    const size_t batchEnd = activationBatch.size();
+    for (size_t i = batchBegin; i < batchEnd; ++i) {
+        const size_t begin = PushBehaviours(*activationBatch[i]);
+        const size_t end = activationBehaviours.size();
+        for (size_t k = begin; k < end; ++k) {
+            Behaviour* b = activationBehaviours[k].Get();
             if (!b)
                 continue;
             routines.StopAll(*b);
@@ -228,7 +240,10 @@ void World::RunDeactivation(const std::vector<GameObject*>& batch) {
                 Guard(*b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
+        activationBehaviours.erase(activationBehaviours.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   activationBehaviours.end());
     }
+    activationBatch.resize(batchBegin);
 }
 
 void World::EnableBehaviour(Behaviour& b) {
