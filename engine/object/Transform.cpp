@@ -60,9 +60,13 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(Matrix4x4(1.0f), localScale);
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    if (worldStale) {
+        Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                          glm::scale(Matrix4x4(1.0f), localScale);
+        localToWorld = parent ? parent->LocalToWorldMatrix() * local : local;
+        worldStale = false;
+    }
+    return localToWorld;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -126,6 +130,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         go.scene = scene;
         scene->Roots.push_back(&go);
     }
+    MarkWorldStale();
     go.RefreshActiveInHierarchy();
 
     if (worldPositionStays) {

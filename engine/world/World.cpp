@@ -325,6 +325,7 @@ void World::DetachFromParentOrScene(GameObject& go) {
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
+        t.MarkWorldStale();
         if (!go.destroying)
             go.RefreshActiveInHierarchy();
     } else if (go.scene) {

@@ -22,7 +22,7 @@ bool WalkedActive(const GameObject& go) {
 
 // A tree of five (Root > A > A1, A > A2; Root > B) and a second root, Other.
 class ActiveInHierarchyTest : public testing::Test {
-protected:
+public:
     ActiveInHierarchyTest() {
         root = &world.CreateGameObject("Root");
         a = &world.CreateGameObject("A", &root->GetTransform());
