@@ -88,19 +88,26 @@ TEST_F(ActiveInHierarchyTest, NewObjectsTakeTheirParentsState) {
 // A behaviour that reads the flag of its own object from its callbacks.
 class Reader : public Behaviour {
 public:
-    std::vector<std::string>* Log = nullptr;
-    void OnEnable() override { Log->push_back(std::string("enable ") + Seen()); }
-    void OnDisable() override { Log->push_back(std::string("disable ") + Seen()); }
+    // Shared: OnEnable runs inside AddComponent, before a field could be set.
+    static inline std::vector<std::string>* Log = nullptr;
+    void OnEnable() override { Note("enable "); }
+    void OnDisable() override { Note("disable "); }
+    void Note(const char* what) const {
+        if (Log)
+            Log->push_back(what + std::string(Seen()));
+    }
     const char* Seen() const { return GetGameObject().ActiveInHierarchy() ? "active" : "inactive"; }
 };
 
 TEST_F(ActiveInHierarchyTest, CallbacksSeeTheNewStateAlready) {
     std::vector<std::string> log;
-    a1->AddComponent<Reader>().Log = &log;
+    Reader::Log = &log;
+    a1->AddComponent<Reader>();
     a->SetActive(false);
     a->SetActive(true);
     a1->GetTransform().SetParent(&other->GetTransform());
     other->SetActive(false);
+    Reader::Log = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"enable active", "disable inactive", "enable active",
                                              "disable inactive"}));
 }
