@@ -106,7 +106,8 @@ void Browser::Frame(double nowMs) {
     lastMs = nowMs;
     if (canvas->IsPaused() || app.IsRunEnding())
         return;
-    app.Step(app.NextDelta(static_cast<float>(elapsed)));
+    const Options& o = app.GetOptions();
+    app.Step(app.NextDelta(o.HasDt ? o.Dt : static_cast<float>(elapsed)));
     ++frames;
     if (isLevelStart && !levelStartFrameMs && backend)
         levelStartFrameMs = nowMs;
@@ -134,6 +135,8 @@ std::string Browser::State() {
     }
     if (std::optional<Engine::Vector2> next = AutoReady::FindNextButton(world))
         s["nextButton"] = {next->x, next->y};
+    if (std::optional<Engine::Vector2> close = AutoReady::FindAdvertClose(world))
+        s["advertClose"] = {close->x, close->y};
     return s.dump();
 }
 

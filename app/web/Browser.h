@@ -1,8 +1,9 @@
 // The browser run: the page's canvas, WebGL2 and Web Audio around the application's world. The
 // browser calls Frame once per display refresh; the real time between calls is the delta (the
-// world caps it). The page going to the background pauses the game and writes the save; a lost
-// WebGL context stops drawing and, once restored, the renderer is built again on the new one.
-// For the page's own tests, State describes the run in JSON (see BrowserMain.cpp).
+// world caps it) unless the page's address fixes it (`dt`, as --dt does). The page going to the
+// background pauses the game and writes the save; a lost WebGL context stops drawing and, once
+// restored, the renderer is built again on the new one. For the page's own tests, State
+// describes the run in JSON (see BrowserMain.cpp).
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,8 @@ public:
     void Frame(double nowMs);
 
     // The run as JSON: the current application state's name, the frames stepped, the pause, the
-    // stickman's position and ammunition, the next button's centre (canvas pixels, origin lower
-    // left) when one would take a tap, the canvas's size, and when the level start screen's first
+    // stickman's position and ammunition, the next button's and the house advert's close
+    // button's centres (canvas pixels, origin lower left) when they would take a tap, the canvas's size, and when the level start screen's first
     // frame was drawn (milliseconds since the page's navigation began).
     std::string State();
 

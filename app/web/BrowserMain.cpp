@@ -2,8 +2,10 @@
 // save lives at /save (kept in the browser's local storage); the page's canvas, WebGL2 and Web
 // Audio stand in for the desktop's window and sound card. The browser drives the frames.
 //
+// The page's address may carry `seed` and `dt` (the desktop's --seed and --dt).
 // For tests the page gets `window.quellbrand.state()`: the run as an object (Browser::State), with
-// the next button's centre also in the page's CSS pixels (`nextButtonCss`) to tap it.
+// the next button's and the advert's close button's centres also in the page's CSS pixels
+// (`nextButtonCss`, `advertCloseCss`) to tap them.
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/web/Browser.h"
@@ -12,6 +14,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -40,13 +44,19 @@ EM_JS(void, QbInstallTestHooks, (), {
             var canvas = document.getElementById('canvas');
             var box = canvas.getBoundingClientRect();
             var scale = box.width / canvas.width;
-            if (s.nextButton) {
-                s.nextButtonCss = [box.left + s.nextButton[0] * scale, box.top + (canvas.height - s.nextButton[1]) * scale];
-            }
+            var css = function(p) { return [box.left + p[0] * scale, box.top + (canvas.height - p[1]) * scale]; };
+            if (s.nextButton) s.nextButtonCss = css(s.nextButton);
+            if (s.advertClose) s.advertCloseCss = css(s.advertClose);
             s.canvasCss = [box.left, box.top, box.width, box.height];
             return s;
         }
     };
+});
+
+// A number from the page address's query (`?seed=7&dt=0.0166667`), or NaN.
+EM_JS(double, QbQueryNumber, (const char* name), {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return value === null || value === '' ? NaN : Number(value);
 });
 
 EM_JS(void, QbShowFailure, (const char* text), {
@@ -82,6 +92,15 @@ int main() {
     Options options;
     options.AssetsDir = AssetsFolder;
     options.DataDir = SaveFolder;
+    // The desktop's --seed and --dt, for tests: the same seed and the same frame delta at any pace.
+    const double seed = QbQueryNumber("seed");
+    if (std::isfinite(seed) && seed >= 0 && seed <= 4294967295.0)
+        options.Seed = static_cast<uint32_t>(seed);
+    const double dt = QbQueryNumber("dt");
+    if (std::isfinite(dt) && dt >= 0.0001 && dt <= 1) {
+        options.Dt = static_cast<float>(dt);
+        options.HasDt = true;
+    }
     // The application lives as long as the page: the browser keeps calling Tick after main returns.
     application = new Application(options);
     if (!application->Initialize()) {

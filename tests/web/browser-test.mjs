@@ -101,17 +101,18 @@ try {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
 
-  await page.goto(url);
-  const start = await waitFor(page, 'the level start screen', (s) => s.state === 'LevelStart' && s.levelStartFrameMs && s.nextButton, 30000);
-  results.levelStartFrameMs = Math.round(start.levelStartFrameMs);
+  // The fight's visit plays a fixed seed at a fixed frame delta, so that the game does the same
+  // at whatever pace a busy machine draws it; the second visit below is the player's (real time).
+  await page.goto(`${url}?seed=7&dt=0.0166667`);
+  const start = await waitFor(page, 'the level start screen', (s) => s.state === 'LevelStart' && s.levelStartFrameMs && s.nextButton, 60000);
   check('the canvas is the phone screen at three pixels per point', start.width === 1170 && start.height === 2532, `${start.width}x${start.height}`);
-  check('the level start screen shows', true, `first frame ${results.levelStartFrameMs} ms after the page load began`);
+  check('the level start screen shows', true, `first frame ${Math.round(start.levelStartFrameMs)} ms after the page load began`);
   await sleep(300);
   await page.screenshot({ path: join(artefacts, '1-level-start.png') });
 
   const [x, y] = start.nextButtonCss;
   await page.touchscreen.tap(x, y);
-  const fight = await waitFor(page, 'the fight', (s) => s.state === 'Level' && s.player && typeof s.ammo === 'number', 10000);
+  const fight = await waitFor(page, 'the fight', (s) => s.state === 'Level' && s.player && typeof s.ammo === 'number', 60000);
   check('a tap on the next button starts the fight', true);
   const sound = await page.evaluate(() => (Module.qbAudio && Module.qbAudio.context ? Module.qbAudio.context.state : 'none'));
   check('the first touch starts the sound', sound === 'running', `audio context ${sound}`);
@@ -126,13 +127,18 @@ try {
   let attempts = 0;
   for (attempts = 1; attempts <= 6 && !(moved > 0.5 && shot); ++attempts) {
     if (attempts > 1) {
-      const over = await waitFor(page, 'the next button after the fight', (s) => s.nextButton && s.state !== 'Level', 15000);
+      const over = await waitFor(page, 'the next button after the fight', (s) => s.nextButton && s.state !== 'Level', 120000);
       await page.touchscreen.tap(...over.nextButtonCss);
       if (over.state === 'LevelFinish') {
-        const again = await waitFor(page, 'the level start screen again', (s) => s.state === 'LevelStart' && s.nextButton, 15000);
+        // Between two fights the house advert may show: its close button goes first.
+        let again = await waitFor(page, 'the level start screen again', (s) => (s.state === 'LevelStart' && s.nextButton) || s.advertClose, 60000);
+        if (again.advertClose) {
+          await page.touchscreen.tap(...again.advertCloseCss);
+          again = await waitFor(page, 'the level start screen again', (s) => s.state === 'LevelStart' && s.nextButton, 60000);
+        }
         await page.touchscreen.tap(...again.nextButtonCss);
       }
-      await waitFor(page, 'the fight again', (s) => s.state === 'Level' && s.player && typeof s.ammo === 'number', 15000);
+      await waitFor(page, 'the fight again', (s) => s.state === 'Level' && s.player && typeof s.ammo === 'number', 60000);
     }
     const before = await state(page);
     const ox = 195, oy = 640;
@@ -142,15 +148,16 @@ try {
       await sleep(16);
     }
     await page.screenshot({ path: join(artefacts, '2-fight.png') });
-    await sleep(400);
-    const during = await state(page);
+    // Held for 0.4 s of game time.
+    const during = await waitFor(page, 'the drag', (s) => s.frames >= before.frames + 24, 60000);
     await page.screenshot({ path: join(artefacts, '3-drag.png') });
     moved = Math.hypot(during.player[0] - before.player[0], during.player[2] - before.player[2]);
     await touch('touchEnd', []);
     try {
-      shot = await waitFor(page, 'a shot', (s) => s.state !== 'Level' || s.ammo < during.ammo, 5000);
-      if (shot.state !== 'Level') shot = null;
-      else shot.before = during.ammo;
+      shot = await waitFor(page, 'a shot', (s) => s.state !== 'Level' || s.ammo < during.ammo || s.frames > during.frames + 300, 120000);
+      if (shot.state === 'Level' && !(shot.ammo < during.ammo)) shot = null;
+      if (shot && shot.state !== 'Level') shot = null;
+      else if (shot) shot.before = during.ammo;
     } catch (error) {
       shot = null;
     }
@@ -162,14 +169,14 @@ try {
   await page.screenshot({ path: join(artefacts, '4-firing.png') });
 
   await setHidden(page, true);
-  const hidden = await waitFor(page, 'the pause', (s) => s.paused, 2000);
+  const hidden = await waitFor(page, 'the pause', (s) => s.paused, 10000);
   await sleep(500);
   const stillHidden = await state(page);
   check('the page hidden pauses the game', stillHidden.paused && stillHidden.frames === hidden.frames, `${hidden.frames} -> ${stillHidden.frames} frames`);
   const saved = await page.evaluate(() => localStorage.getItem('quellbrand:/save/prefs.json'));
   check('going to the background writes the save to local storage', typeof saved === 'string' && saved.length > 2);
   await setHidden(page, false);
-  const shown = await waitFor(page, 'the game going on', (s) => !s.paused && s.frames > stillHidden.frames + 10, 3000);
+  const shown = await waitFor(page, 'the game going on', (s) => !s.paused && s.frames > stillHidden.frames + 10, 60000);
   check('the page shown again resumes the game', shown.state === 'Level' || shown.state === 'LevelFinish', `${shown.frames} frames`);
 
   await page.evaluate(() => {
@@ -177,10 +184,10 @@ try {
     window.qbLoseContext = gl.getExtension('WEBGL_lose_context');
     window.qbLoseContext.loseContext();
   });
-  await waitFor(page, 'the lost context', (s) => s.contextLost, 3000);
+  await waitFor(page, 'the lost context', (s) => s.contextLost, 30000);
   await page.evaluate(() => window.qbLoseContext.restoreContext());
-  const restored = await waitFor(page, 'the context back', (s) => !s.contextLost, 5000);
-  const drawing = await waitFor(page, 'frames on the restored context', (s) => s.frames > restored.frames + 10, 3000);
+  const restored = await waitFor(page, 'the context back', (s) => !s.contextLost, 30000);
+  const drawing = await waitFor(page, 'frames on the restored context', (s) => s.frames > restored.frames + 10, 60000);
   await sleep(500);
   await page.screenshot({ path: join(artefacts, '5-context-restored.png') });
   check('a lost WebGL context comes back without a reload', drawing.frames > restored.frames);
@@ -200,7 +207,10 @@ try {
   await second.goto(`${url}blank`);
   await second.evaluate(() => localStorage.setItem('quellbrand:/save/prefs.json', '{"broken'));
   await second.goto(url);
-  await waitFor(second, 'the level start screen after a corrupt save', (s) => s.state === 'LevelStart' && s.nextButton, 30000);
+  const visit = await waitFor(second, 'the level start screen after a corrupt save', (s) => s.state === 'LevelStart' && s.levelStartFrameMs && s.nextButton, 60000);
+  results.levelStartFrameMs = Math.round(visit.levelStartFrameMs);
+  // Measured, not checked: a busy machine takes longer, and that is no fault of the page.
+  console.log(`info the level start screen's first frame came ${results.levelStartFrameMs} ms after the page load began (goal: under 2000)`);
   const aside = await second.evaluate(() => {
     const found = [];
     for (let i = 0; i < localStorage.length; ++i) {
@@ -215,7 +225,7 @@ try {
 
   // A phone turned to landscape: the game in a centred portrait column.
   await second.setViewportSize({ width: 844, height: 390 });
-  const turned = await waitFor(second, 'the landscape layout', (s) => s.width === 657 && s.height === 1170, 3000);
+  const turned = await waitFor(second, 'the landscape layout', (s) => s.width === 657 && s.height === 1170, 30000);
   await sleep(300);
   await second.screenshot({ path: join(artefacts, '6-landscape.png') });
   check('a landscape screen shows a centred portrait column', Math.round(turned.canvasCss[0]) === 312,

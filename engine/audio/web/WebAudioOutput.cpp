@@ -136,26 +136,37 @@ EM_JS(int, QbWebAudioInstall, (int rate, int block), {
         var ctx = audio.context;
         var node = ctx.createScriptProcessor(block, 0, 2);
         var step = rate / ctx.sampleRate;
-        var carry = 0;
+        // Resampling: where the next output sample falls between mix frames, and the last mix
+        // frame of the previous block (the left neighbour of the first position).
+        var carry = 0, lastLeft = 0, lastRight = 0;
         node.onaudioprocess = function(event) {
             var left = event.outputBuffer.getChannelData(0);
             var right = event.outputBuffer.getChannelData(1);
             var n = left.length;
-            var need = Math.min(Math.ceil(n * step + carry) + 1, block * 8);
-            var at = _QbWebAudioPull(need);
-            if (!at) { left.fill(0); right.fill(0); return; }
-            var mix = HEAPF32.subarray(at >> 2, (at >> 2) + need * 2);
             if (step === 1) {
+                var at = _QbWebAudioPull(n);
+                if (!at) { left.fill(0); right.fill(0); return; }
+                var mix = HEAPF32.subarray(at >> 2, (at >> 2) + n * 2);
                 for (var i = 0; i < n; ++i) { left[i] = mix[2 * i]; right[i] = mix[2 * i + 1]; }
                 return;
             }
+            // Output sample i sits at carry + i * step mix frames past the last frame already taken
+            // (position 0 is that frame, 1 the first one taken now).
+            var end = carry + n * step;
+            var count = Math.min(Math.floor(end), block * 8);
+            var at = _QbWebAudioPull(count);
+            if (!at) { left.fill(0); right.fill(0); return; }
+            var mix = HEAPF32.subarray(at >> 2, (at >> 2) + count * 2);
             for (var i = 0; i < n; ++i) {
                 var p = carry + i * step, k = Math.floor(p), f = p - k;
-                var k1 = Math.min(k + 1, need - 1);
-                left[i] = mix[2 * k] * (1 - f) + mix[2 * k1] * f;
-                right[i] = mix[2 * k + 1] * (1 - f) + mix[2 * k1 + 1] * f;
+                var l0 = k === 0 ? lastLeft : mix[2 * (k - 1)], r0 = k === 0 ? lastRight : mix[2 * (k - 1) + 1];
+                var k1 = Math.min(k, count - 1);
+                var l1 = count > 0 ? mix[2 * k1] : l0, r1 = count > 0 ? mix[2 * k1 + 1] : r0;
+                left[i] = l0 * (1 - f) + l1 * f;
+                right[i] = r0 * (1 - f) + r1 * f;
             }
-            carry = (carry + n * step) - Math.floor(carry + n * step);
+            if (count > 0) { lastLeft = mix[2 * (count - 1)]; lastRight = mix[2 * (count - 1) + 1]; }
+            carry = end - count;
         };
         node.connect(ctx.destination);
         ctx.onstatechange = running;
