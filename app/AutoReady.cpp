@@ -81,17 +81,26 @@ UI::UIHouseAdvert* AutoReady::HouseAdvert() {
     return all.front();
 }
 
+std::optional<Engine::Vector2> AutoReady::FindAdvertClose(Engine::World& world) {
+    return AdvertCloseAt(world, world.FindObjectOfType<UI::UIHouseAdvert>());
+}
+
+std::optional<Engine::Vector2> AutoReady::AdvertCloseAt(Engine::World& world, UI::UIHouseAdvert* shown) {
+    if (!shown || !shown->GetGameObject().ActiveInHierarchy() || !shown->CanClose())
+        return std::nullopt;
+    Engine::UI::EventSystem::LayoutAll(world);
+    Engine::UI::Button* close = shown->CloseButton.Get();
+    const Engine::Vector2 at = close->Rect()->ScreenRect().center();
+    if (Engine::UI::EventSystem::PointerTarget(world, at) == &close->GetGameObject())
+        return at;
+    return std::nullopt;
+}
+
 void AutoReady::Update() {
     if (Taps && !Taps->IsTapping())
-        if (UI::UIHouseAdvert* shown = HouseAdvert();
-            shown && shown->GetGameObject().ActiveInHierarchy() && shown->CanClose()) {
-            Engine::UI::EventSystem::LayoutAll(GetWorld());
-            Engine::UI::Button* close = shown->CloseButton.Get();
-            const Engine::Vector2 at = close->Rect()->ScreenRect().center();
-            if (Engine::UI::EventSystem::PointerTarget(GetWorld(), at) == &close->GetGameObject()) {
-                Taps->Tap(at);
-                return;
-            }
+        if (std::optional<Engine::Vector2> at = AdvertCloseAt(GetWorld(), HouseAdvert())) {
+            Taps->Tap(*at);
+            return;
         }
     if (!waitingEntry || waitingEntry != entries || !Taps || Taps->IsTapping())
         return;

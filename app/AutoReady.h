@@ -52,10 +52,14 @@ public:
     void OnStateEntered(Core::AppStateController* state);
     // The centre of a next button that is shown and would take a tap there now, if any.
     static std::optional<Engine::Vector2> FindNextButton(Engine::World& world);
+    // The centre of the house advert's close button when the advert is up and would take a tap there.
+    static std::optional<Engine::Vector2> FindAdvertClose(Engine::World& world);
 
 private:
     // The house advert, on an active object or not; null while there is none.
     UI::UIHouseAdvert* HouseAdvert();
+    // Where to tap the advert's close button when the advert is up and would take the tap there.
+    static std::optional<Engine::Vector2> AdvertCloseAt(Engine::World& world, UI::UIHouseAdvert* advert);
 
     // Found once and kept: searching every scene each frame costs more than the rest of a frame.
     Engine::Handle<UI::UIHouseAdvert> advert;
