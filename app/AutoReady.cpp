@@ -1,6 +1,7 @@
 #include "app/AutoReady.h"
 
 #include "core/AppStateController.h"
+#include "engine/object/Object.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -64,12 +65,31 @@ std::optional<Engine::Vector2> AutoReady::FindNextButton(Engine::World& world) {
     return std::nullopt;
 }
 
+UI::UIHouseAdvert* AutoReady::HouseAdvert() {
+    if (UI::UIHouseAdvert* found = advert.Get())
+        return found;
+    const size_t live = Engine::Object::LiveCount();
+    if (searchedAtLiveCount == live)
+        return nullptr;
+    std::vector<UI::UIHouseAdvert*> all;
+    GetWorld().FindObjectsOfType(all, true);
+    if (all.empty()) {
+        searchedAtLiveCount = live;
+        return nullptr;
+    }
+    advert = all.front();
+    return all.front();
+}
+
 std::optional<Engine::Vector2> AutoReady::FindAdvertClose(Engine::World& world) {
-    auto* advert = world.FindObjectOfType<UI::UIHouseAdvert>();
-    if (!advert || !advert->CanClose())
+    return AdvertCloseAt(world, world.FindObjectOfType<UI::UIHouseAdvert>());
+}
+
+std::optional<Engine::Vector2> AutoReady::AdvertCloseAt(Engine::World& world, UI::UIHouseAdvert* shown) {
+    if (!shown || !shown->GetGameObject().ActiveInHierarchy() || !shown->CanClose())
         return std::nullopt;
     Engine::UI::EventSystem::LayoutAll(world);
-    Engine::UI::Button* close = advert->CloseButton.Get();
+    Engine::UI::Button* close = shown->CloseButton.Get();
     const Engine::Vector2 at = close->Rect()->ScreenRect().center();
     if (Engine::UI::EventSystem::PointerTarget(world, at) == &close->GetGameObject())
         return at;
@@ -78,7 +98,7 @@ std::optional<Engine::Vector2> AutoReady::FindAdvertClose(Engine::World& world) 
 
 void AutoReady::Update() {
     if (Taps && !Taps->IsTapping())
-        if (std::optional<Engine::Vector2> at = FindAdvertClose(GetWorld())) {
+        if (std::optional<Engine::Vector2> at = AdvertCloseAt(GetWorld(), HouseAdvert())) {
             Taps->Tap(*at);
             return;
         }

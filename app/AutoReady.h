@@ -9,11 +9,16 @@
 #include "engine/input/Input.h"
 #include "engine/object/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace Tovarin::Core {
 class AppStateController;
+}
+
+namespace Tovarin::Quellbrand::UI {
+class UIHouseAdvert;
 }
 
 namespace Tovarin::Quellbrand::App {
@@ -51,6 +56,15 @@ public:
     static std::optional<Engine::Vector2> FindAdvertClose(Engine::World& world);
 
 private:
+    // The house advert, on an active object or not; null while there is none.
+    UI::UIHouseAdvert* HouseAdvert();
+    // Where to tap the advert's close button when the advert is up and would take the tap there.
+    static std::optional<Engine::Vector2> AdvertCloseAt(Engine::World& world, UI::UIHouseAdvert* advert);
+
+    // Found once and kept: searching every scene each frame costs more than the rest of a frame.
+    Engine::Handle<UI::UIHouseAdvert> advert;
+    // The number of live objects at the last search that found none: no search again until it changes.
+    std::optional<size_t> searchedAtLiveCount;
     uint64_t entries = 0;
     uint64_t waitingEntry = 0;
     double readyAt = 0;

@@ -10,6 +10,7 @@
 // Prints one JSON line per run on stdout and a check line on stderr (with the heap allocations,
 // C++'s and Bullet's, made inside the timed frames, and those after the first second); exits with 1 when a
 // count or a check value differs from what the workload defines.
+#include "bench/support/AllocationCounter.h"
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
 #include "engine/physics/BoxCollider.h"
@@ -36,9 +37,8 @@
 #include <new>
 
 namespace {
-// Every allocation of the program goes through these (C++'s and Bullet's own); only the
-// difference across the timed frames is looked at.
-uint64_t allocationCount = 0;
+// Bullet's own allocations go through these; C++'s through the counting operators of
+// bench/support. Only the difference across the timed frames is looked at.
 uint64_t bulletAllocationCount = 0;
 
 void* BulletAllocate(size_t size) {
@@ -47,44 +47,6 @@ void* BulletAllocate(size_t size) {
 }
 void BulletFree(void* p) { std::free(p); }
 } // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -371,18 +333,18 @@ Result RunWorkload(int n, bool oneByOne) {
 
     // Bullet's objects are built at the first sync; building the arena is not timed.
     physics->SyncTransforms();
-    const uint64_t allocationsBefore = allocationCount, bulletAllocationsBefore = bulletAllocationCount;
+    const uint64_t allocationsBefore = Bench::AllocationCount(), bulletAllocationsBefore = bulletAllocationCount;
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = ThreadSeconds();
     PlayFrames(*world, 1, SettlingFrames);
-    const uint64_t allocationsSettled = allocationCount, bulletAllocationsSettled = bulletAllocationCount;
+    const uint64_t allocationsSettled = Bench::AllocationCount(), bulletAllocationsSettled = bulletAllocationCount;
     PlayFrames(*world, SettlingFrames + 1, Frames);
     const double cpuEnd = ThreadSeconds();
     const auto end = std::chrono::steady_clock::now();
-    const uint64_t allocations = allocationCount - allocationsBefore;
+    const uint64_t allocations = Bench::AllocationCount() - allocationsBefore;
     const uint64_t bulletAllocations = bulletAllocationCount - bulletAllocationsBefore;
     const uint64_t steadyAllocations =
-        allocationCount - allocationsSettled + bulletAllocationCount - bulletAllocationsSettled;
+        Bench::AllocationCount() - allocationsSettled + bulletAllocationCount - bulletAllocationsSettled;
 
     Result result;
     result.usPerFrame = std::chrono::duration<double, std::micro>(end - begin).count() / Frames;

@@ -5,6 +5,7 @@
 // bombs, routines, animators, tweens). It reports the CPU time per boss per frame and the heap
 // allocations per frame: over all frames, and over the frames in which nothing was created or
 // destroyed (no bomb, marker, zone or beam spawned): the goal is zero there.
+#include "bench/support/AllocationCounter.h"
 #include "core/Actor.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,75 +32,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-// Set while a quiet frame runs under QB_BENCH_TRACE: each allocation prints its call stack.
-bool traceAllocations = false;
-} // namespace
-
-#include <execinfo.h>
-#include <unistd.h>
-// The call stacks of one frame's allocations, kept without allocating; printed when the frame
-// turns out to be quiet.
-void* traced[64][16];
-int tracedDepth[64];
-int tracedCount = 0;
-static void TraceAllocation() {
-    if (!traceAllocations || tracedCount >= 64)
-        return;
-    traceAllocations = false;
-    tracedDepth[tracedCount] = backtrace(traced[tracedCount], 16);
-    ++tracedCount;
-    traceAllocations = true;
-}
-static void PrintTraced() {
-    for (int i = 0; i < tracedCount; ++i) {
-        backtrace_symbols_fd(traced[i], tracedDepth[i], 2);
-        if (::write(2, "----\n", 5) < 0)
-            return;
-    }
-}
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    TraceAllocation();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -195,35 +127,29 @@ private:
     std::vector<HumanoidBossAnimation*> anims;
 };
 
-bool IsCounting() {
-    const uint64_t before = allocationCount;
-    auto probe = std::make_unique<int>(0);
-    benchmark::DoNotOptimize(probe.get());
-    return allocationCount != before;
-}
-
 void BM_BossFightFrame(benchmark::State& state) {
     Fight fight(static_cast<int>(state.range(0)));
     uint64_t allocations = 0, quietAllocations = 0;
     int64_t frame = 1500, quietFrames = 0;
     const bool trace = std::getenv("QB_BENCH_TRACE") != nullptr;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         const size_t objects = Engine::Object::LiveCount();
-        tracedCount = 0;
-        traceAllocations = trace;
+        const uint64_t created = Engine::Object::CreatedCount();
+        Bench::ClearTracedAllocations();
+        Bench::TraceAllocations(trace);
         fight.Frame(frame++);
-        traceAllocations = false;
-        const uint64_t made = allocationCount - before;
+        Bench::TraceAllocations(false);
+        const uint64_t made = Bench::AllocationCount() - before;
         allocations += made;
-        if (Engine::Object::LiveCount() == objects) {
+        if (Engine::Object::LiveCount() == objects && Engine::Object::CreatedCount() == created) {
             ++quietFrames;
             quietAllocations += made;
             if (trace)
-                PrintTraced();
+                Bench::PrintTracedAllocations();
         }
     }
-    if (!IsCounting())
+    if (!Bench::IsCountingAllocations())
         state.SkipWithError("the counting allocator is not in use");
     const double bossFrames = static_cast<double>(state.iterations()) * static_cast<double>(fight.Bosses());
     state.counters["allocs_per_frame"] =

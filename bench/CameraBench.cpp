@@ -3,6 +3,7 @@
 // runs round the ring and stops to fire twice a second. It reports the CPU time per step or frame
 // and the heap allocations of a steady frame, counted by replacing the global allocator; neither
 // may allocate once warm, and the benchmark reports an error when one does.
+#include "bench/support/AllocationCounter.h"
 #include "core/utils/CameraPerspectiveWidthFixator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/object/Transform.h"
@@ -28,49 +29,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-} // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 
 namespace {
@@ -164,15 +122,8 @@ private:
     PlayerCameraController* controller = nullptr;
 };
 
-bool IsCounting() {
-    const uint64_t before = allocationCount;
-    auto probe = std::make_unique<int>(0);
-    benchmark::DoNotOptimize(probe.get());
-    return allocationCount != before;
-}
-
 void Report(benchmark::State& state, uint64_t allocations) {
-    if (!IsCounting())
+    if (!Bench::IsCountingAllocations())
         state.SkipWithError("the counting allocator is not in use");
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -183,9 +134,9 @@ void BM_OrbitCameraStep(benchmark::State& state) {
     CameraRig rig;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         rig.Orbit().UpdateMovement();
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     benchmark::DoNotOptimize(rig.Orbit().GetTransform().Position());
     Report(state, allocations);
@@ -199,9 +150,9 @@ void BM_WorldFrameWithCameraRig(benchmark::State& state) {
     uint64_t allocations = 0;
     int64_t frame = 120;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         rig.WorldFrame(frame++);
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     Report(state, allocations);
     if (allocations != 0)

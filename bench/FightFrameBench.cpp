@@ -6,6 +6,7 @@
 // stand-in of twelve parts. It reports the microseconds of a frame and the heap allocations per
 // frame, overall and in the frames without a shot and without a bullet or effect made or removed
 // (the goal there is zero; what remains is written to the error stream).
+#include "bench/support/AllocationCounter.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "engine/time/Time.h"
@@ -30,49 +31,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-} // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -173,9 +131,9 @@ void BM_FightFrame(benchmark::State& state) {
     for (auto _ : state) {
         const float shotBefore = gun.LastShotTime;
         const size_t spawnedBefore = spawnParent ? spawnParent->ChildCount() : 0;
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         app.Step();
-        const uint64_t made = allocationCount - before;
+        const uint64_t made = Bench::AllocationCount() - before;
         ++frames;
         allocations += made;
         const bool changed = gun.LastShotTime != shotBefore ||

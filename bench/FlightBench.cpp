@@ -2,6 +2,7 @@
 // its kinematic targets and its spinning view) and one physics step with 10, 100 and 1000 bullets,
 // and the heap allocations each makes, counted by replacing the global allocator. A flight step
 // must allocate nothing; the benchmark reports an error when it does.
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -21,49 +22,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-} // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -126,15 +84,8 @@ private:
 };
 
 // True when allocations really come through the counting operators above.
-bool IsCounting() {
-    const uint64_t before = allocationCount;
-    auto probe = std::make_unique<int>(0);
-    benchmark::DoNotOptimize(probe.get());
-    return allocationCount != before;
-}
-
 void ReportAllocations(benchmark::State& state, uint64_t allocations) {
-    if (!IsCounting())
+    if (!Bench::IsCountingAllocations())
         state.SkipWithError("the counting allocator is not in use");
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -144,9 +95,9 @@ void BM_FlightStep(benchmark::State& state) {
     Volley volley(static_cast<int>(state.range(0)));
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         volley.FlightStep();
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -162,9 +113,9 @@ void BM_PhysicsStep(benchmark::State& state) {
         state.PauseTiming();
         volley.FlightStep();
         state.ResumeTiming();
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         volley.Physics().Simulate(Step);
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -3,6 +3,7 @@
 // --record, whose difference is what recording costs. Heap allocations are counted by replacing the
 // global allocator; the recorder's frame must allocate nothing, and the benchmark reports an error
 // when it does.
+#include "bench/support/AllocationCounter.h"
 #include "app/Application.h"
 #include "app/Recorder.h"
 
@@ -16,49 +17,6 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-} // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,13 +27,6 @@ fs::path BenchFolder() {
     fs::path dir = fs::temp_directory_path() / ("qb-bench-record-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir;
-}
-
-bool IsCounting() {
-    const uint64_t before = allocationCount;
-    auto probe = std::make_unique<int>(0);
-    benchmark::DoNotOptimize(probe.get());
-    return allocationCount != before;
 }
 
 // A finger that moves every frame.
@@ -103,16 +54,16 @@ void BM_RecorderFrame(benchmark::State& state) {
     int64_t frame = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         recorder->Frame(frame, 0.016f + 1e-6f * static_cast<float>(frame % 997));
         inputState.BeginFrame();
         input.Poll(frame, inputState);
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
         ++frame;
     }
     recorder.reset();
     fs::remove_all(dir);
-    if (!IsCounting())
+    if (!Bench::IsCountingAllocations())
         state.SkipWithError("the counting allocator is not in use");
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

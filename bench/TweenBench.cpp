@@ -3,6 +3,7 @@
 // none, and a frame in which flashes are stopped and started again the way the boss's hit flash does
 // it. Heap allocations are counted by replacing the global allocator; a steady frame must allocate
 // nothing, and the benchmark reports an error when it does.
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/object/Component.h"
 #include "engine/render/Material.h"
@@ -19,49 +20,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-} // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -137,15 +95,8 @@ private:
 };
 
 // True when allocations really come through the counting operators above.
-bool IsCounting() {
-    const uint64_t before = allocationCount;
-    auto probe = std::make_unique<int>(0);
-    benchmark::DoNotOptimize(probe.get());
-    return allocationCount != before;
-}
-
 void ReportAllocations(benchmark::State& state, uint64_t allocations) {
-    if (!IsCounting())
+    if (!Bench::IsCountingAllocations())
         state.SkipWithError("the counting allocator is not in use");
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -157,9 +108,9 @@ void BM_FrameWith1000Tweens(benchmark::State& state) {
     TweenedWorld scene(true);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         scene.Step();
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     state.counters["tweens"] = scene.ActiveTweens();
     ReportAllocations(state, allocations);
@@ -171,9 +122,9 @@ void BM_FrameWithoutTweens(benchmark::State& state) {
     TweenedWorld scene(false);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         scene.Step();
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     ReportAllocations(state, allocations);
 }
@@ -202,11 +153,11 @@ void BM_FrameWithTenFlashesRestarted(benchmark::State& state) {
     uint64_t allocations = 0;
     int frame = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         for (int i = 0; i < 10; ++i)
             flash(frame * 10 + i);
         scene.Step();
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
         ++frame;
     }
     benchmark::DoNotOptimize(completed);

@@ -4,6 +4,7 @@
 // glyphs, batching), steady and with the ammunition count changing every frame (its text laid out
 // again). Reported per frame: draw calls (batches), vertices, and heap allocations, counted by
 // replacing the global allocator.
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/ScreenDraw.h"
@@ -23,49 +24,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-// Every allocation of the program goes through these; only the difference across a measured
-// section is looked at.
-uint64_t allocationCount = 0;
-} // namespace
-
-// Kept out of line: inlined into their callers, the pairs of malloc and free look mismatched to the
-// compiler's new/delete checks.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocationCount;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -113,10 +71,10 @@ void BM_HudLayoutAndHitTest(benchmark::State& state) {
     Hud& h = TheHud();
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         Engine::UI::EventSystem::LayoutAll(*h.TheWorld);
         benchmark::DoNotOptimize(Engine::UI::EventSystem::RaycastTop(*h.TheWorld, {540, 300}));
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
@@ -127,9 +85,9 @@ void BM_HudBuildSteady(benchmark::State& state) {
     h.System->BuildLayer(*h.TheWorld);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         h.System->BuildLayer(*h.TheWorld);
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     Report(state, allocations);
     if (allocations)
@@ -143,9 +101,9 @@ void BM_HudBuildCountChanging(benchmark::State& state) {
     int count = 0;
     for (auto _ : state) {
         SignalBus::PlayerAmmoCount.SetValue(count = (count + 1) % 60);
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         h.System->BuildLayer(*h.TheWorld);
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
     }
     Report(state, allocations);
 }

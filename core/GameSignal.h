@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tovarin::Core {
@@ -33,20 +34,17 @@ public:
 
     // Appends the handler (duplicates allowed); the handler is not called now.
     virtual void AddListener(Handler handler) {
-        auto next = CopyLive();
-        next->push_back(std::move(handler));
-        callback = std::move(next);
+        Editable().push_back(std::move(handler));
     }
 
     // Removes the last registered occurrence of an equal handler; nothing when there is none.
     virtual void RemoveListener(Handler handler) {
         if (!callback)
             return;
-        auto next = CopyLive();
-        auto it = std::find(next->rbegin(), next->rend(), handler);
-        if (it != next->rend())
-            next->erase(std::next(it).base());
-        callback = next->empty() ? nullptr : std::move(next);
+        std::vector<Handler>& list = Editable();
+        auto it = std::find(list.rbegin(), list.rend(), handler);
+        if (it != list.rend())
+            list.erase(std::next(it).base());
     }
 
     // Calls every handler registered when the raise begins, in order. A handler added or removed
@@ -55,27 +53,43 @@ public:
     virtual void Raise(Args... args) {
         if (!callback)
             return;
-        std::shared_ptr<const std::vector<Handler>> snapshot = callback;
-        for (const Handler& h : *snapshot)
+        std::shared_ptr<std::vector<Handler>> snapshot = callback;
+        for (const Handler& h : std::as_const(*snapshot))
             if (h.IsAlive())
                 h(args...);
+        // A handler changed the list: the snapshot, no longer anyone else's, becomes the buffer of
+        // the next change made during a raise (listeners that remove themselves when called).
+        if (snapshot != callback && snapshot.use_count() == 1) {
+            snapshot->clear();
+            spare = std::move(snapshot);
+        }
     }
 
     size_t ListenerCount() const { return callback ? callback->size() : 0; }
 
 private:
-    // The list is copied on every change, so a raise in progress keeps its own snapshot. Entries
-    // of destroyed receivers are dropped on the way.
-    std::shared_ptr<std::vector<Handler>> CopyLive() const {
-        auto next = std::make_shared<std::vector<Handler>>();
+    // The list to change, entries of destroyed receivers dropped. A raise in progress holds the list
+    // it walks (a second owner): then the change goes to a copy, and the raise keeps its snapshot.
+    // Otherwise the list is changed in place, so that steady adding and removing allocates nothing.
+    std::vector<Handler>& Editable() {
+        auto isDead = [](const Handler& h) { return !h.IsAlive(); };
+        if (callback && callback.use_count() == 1) {
+            callback->erase(std::remove_if(callback->begin(), callback->end(), isDead), callback->end());
+            return *callback;
+        }
+        std::shared_ptr<std::vector<Handler>> next =
+            spare ? std::move(spare) : std::make_shared<std::vector<Handler>>();
+        spare.reset();
         if (callback)
             for (const Handler& h : *callback)
                 if (h.IsAlive())
                     next->push_back(h);
-        return next;
+        callback = std::move(next);
+        return *callback;
     }
 
-    std::shared_ptr<const std::vector<Handler>> callback;
+    std::shared_ptr<std::vector<Handler>> callback;
+    std::shared_ptr<std::vector<Handler>> spare; // empty, kept for its capacity
 };
 
 } // namespace Tovarin::Core

@@ -115,6 +115,8 @@ struct SynthClip {
     // The clip of this recipe, made on the first call and shared afterwards; its samples are
     // rendered when first needed (or by AudioClip::Load). Change the recipe before the first call.
     std::shared_ptr<const AudioClip> Clip(const std::string& name = "SynthClip") const;
+    // The clip the first Clip call made, or null before it.
+    const std::shared_ptr<const AudioClip>& BuiltClip() const { return clip; }
 
     // Renders the recipe now: FrameCount() samples, mono, each inside [-1, 1]. Notes it cannot
     // read are logged as errors naming `name` and play as rests.

@@ -25,10 +25,6 @@ void Behaviour::SetEnabled(bool value) {
         GetWorld().DisableBehaviour(*this);
 }
 
-bool Behaviour::IsActiveAndEnabled() const {
-    return enabled && !IsDestroyed() && !destroying && GetGameObject().ActiveInHierarchy();
-}
-
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (IsDestroyed() || destroying || !GetGameObject().ActiveInHierarchy()) {
         Log::Error("Routine of [" + TypeName() + "] couldn't be started because the game object '" +

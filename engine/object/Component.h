@@ -132,6 +132,10 @@ private:
 
 namespace Engine {
 inline Behaviour* Component::AsBehaviour() { return isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
+// Inline: every frame pass asks it of every behaviour.
+inline bool Behaviour::IsActiveAndEnabled() const {
+    return enabled && !IsDestroyed() && !destroying && GetGameObject().ActiveInHierarchy();
+}
 template <class T> T* Component::GetComponent() const { return gameObject->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
     return gameObject->GetComponentInParent<T>(includeInactive);

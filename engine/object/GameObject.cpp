@@ -17,26 +17,32 @@ std::string GameObject::Path() const {
     return path;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* go = this; go; go = go->ParentObject())
-        if (!go->activeSelf)
-            return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const GameObject* parent = ParentObject();
+    const bool value = activeSelf && (!parent || parent->activeInHierarchy);
+    // A subtree whose flag does not change has nothing below it to change either: every flag under
+    // it was right for the old value.
+    if (value == activeInHierarchy)
+        return;
+    activeInHierarchy = value;
+    for (size_t i = 0; i < ChildObjectCount(); ++i)
+        ChildObject(i).RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf == value || IsDestroyed())
         return;
     if (!value) {
-        std::vector<GameObject*> batch;
-        if (ActiveInHierarchy())
-            batch = World::CollectActive(*this);
+        const size_t batch = world->BeginDeactivation(*this);
         activeSelf = false;
+        RefreshActiveInHierarchy();
         world->RunDeactivation(batch);
     } else {
         activeSelf = true;
+        RefreshActiveInHierarchy();
+        GameObject* self = this;
         if (ActiveInHierarchy() && !world->building)
-            world->Activate({this});
+            world->Activate({&self, 1});
     }
 }
 

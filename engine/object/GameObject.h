@@ -40,7 +40,9 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
 
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Active itself and every ancestor active. Kept up to date when this object or an ancestor is
+    // activated, deactivated or moved under another parent, so reading it costs nothing.
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     // Deactivation calls OnDisable on the enabled behaviours below and stops their routines;
     // activation calls Awake on those that never ran it, then OnEnable.
     void SetActive(bool value);
@@ -89,6 +91,9 @@ private:
     friend class World;
     friend class Transform;
     GameObject(World& world, std::string name);
+    // Recomputes the active-in-hierarchy flag of this object and its descendants from the
+    // parent's; to be called whenever an active flag or a parent changes.
+    void RefreshActiveInHierarchy();
 
     static inline uint64_t layerChanges = 0;
 
@@ -97,6 +102,7 @@ private:
     std::string tag;
     int layer = 0;
     bool activeSelf = true;
+    bool activeInHierarchy = true;
     bool destroying = false;
     bool destroyQueued = false;
     Scene* scene = nullptr; // set on roots only

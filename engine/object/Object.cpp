@@ -18,6 +18,7 @@ struct Registry {
     std::vector<Slot> Slots{Slot{}}; // slot 0 is never used, so a zero id is always empty
     std::vector<uint32_t> Free;
     size_t Live = 0;
+    uint64_t Created = 0;
 };
 
 Registry& Objects() {
@@ -40,6 +41,7 @@ Object::Object() {
     r.Slots[index].Target = this;
     id = {index, r.Slots[index].Generation};
     ++r.Live;
+    ++r.Created;
 }
 
 Object::~Object() { ReleaseIdentity(); }
@@ -68,6 +70,8 @@ Object* Object::Find(ObjectId id) {
 }
 
 size_t Object::LiveCount() { return Objects().Live; }
+
+uint64_t Object::CreatedCount() { return Objects().Created; }
 
 NullReferenceError::NullReferenceError(std::string_view typeName)
     : std::runtime_error("Null reference: the " + std::string(typeName) +

@@ -38,6 +38,9 @@ public:
     static Object* Find(ObjectId id);
     // Number of live objects in the program (for leak checks in tests).
     static size_t LiveCount();
+    // Number of objects made so far in the program: with LiveCount, tells a stretch of frames in
+    // which nothing was made or destroyed (benchmarks' quiet frames).
+    static uint64_t CreatedCount();
 
 protected:
     // Called by the world when the object's destruction completes.

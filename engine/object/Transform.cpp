@@ -60,9 +60,13 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(Matrix4x4(1.0f), localScale);
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    if (worldStale) {
+        Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                          glm::scale(Matrix4x4(1.0f), localScale);
+        localToWorld = parent ? parent->LocalToWorldMatrix() * local : local;
+        worldStale = false;
+    }
+    return localToWorld;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -113,9 +117,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     const bool wasActive = go.ActiveInHierarchy();
     const bool willBeActive = go.ActiveSelf() && (!newParent || newParent->GetGameObject().ActiveInHierarchy());
-    std::vector<GameObject*> leaving;
-    if (wasActive && !willBeActive)
-        leaving = World::CollectActive(go);
+    const bool leaving = wasActive && !willBeActive;
+    const size_t leavingBatch = leaving ? world.BeginDeactivation(go) : 0;
 
     Scene* scene = &go.GetScene();
     world.DetachFromParentOrScene(go);
@@ -127,6 +130,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         go.scene = scene;
         scene->Roots.push_back(&go);
     }
+    MarkWorldStale();
+    go.RefreshActiveInHierarchy();
 
     if (worldPositionStays) {
         SetPosition(position);
@@ -137,10 +142,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                               parentScale.z != 0 ? scale.z / parentScale.z : scale.z));
     }
 
-    if (!leaving.empty())
-        world.RunDeactivation(leaving);
+    GameObject* self = &go;
+    if (leaving)
+        world.RunDeactivation(leavingBatch);
     else if (!wasActive && willBeActive && !world.building)
-        world.Activate({&go});
+        world.Activate({&self, 1});
 }
 
 int Transform::SiblingIndex() const {

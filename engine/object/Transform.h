@@ -1,6 +1,7 @@
 // Placement of a scene object and the scene hierarchy: local position, rotation and scale relative
 // to the parent, world placement derived from the chain of parents. Every object has exactly one,
-// as its first component. World values are computed on demand, not cached; what caches them
+// as its first component. The local-to-world matrix is kept once computed and marked stale, with
+// those of every descendant, when a local placement or a parent changes; what caches world values
 // elsewhere (the physics world) asks the program-wide change counts whether anything moved since.
 #pragma once
 
@@ -97,7 +98,19 @@ public:
     }
 
 private:
-    void Note() { placementStamp = ++placementChanges; }
+    void Note() {
+        placementStamp = ++placementChanges;
+        MarkWorldStale();
+    }
+    // A stale transform's descendants are all stale too (a matrix is computed from its parent's,
+    // which it makes fresh on the way): a subtree found stale needs no walk.
+    void MarkWorldStale() {
+        if (worldStale)
+            return;
+        worldStale = true;
+        for (Transform* child : children)
+            child->MarkWorldStale();
+    }
     static void NoteNewParent() {
         ++placementChanges;
         ++hierarchyChanges;
@@ -113,6 +126,8 @@ private:
     Transform* parent = nullptr;
     uint64_t placementStamp = 0;
     std::vector<Transform*> children;
+    mutable Matrix4x4 localToWorld{1.0f};
+    mutable bool worldStale = true;
 };
 
 } // namespace Engine

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace Engine::UI {
 
@@ -26,6 +27,34 @@ std::optional<Engine::Rect> Intersect(const std::optional<Engine::Rect>& a, cons
 
 Color Times(const Color& a, const Color& b, float alpha) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
+}
+
+// What a component is to the layout pass.
+enum class LayoutRole : unsigned char { None, Rect, Group, Mask, Layout, NestedCanvas, Drawn };
+
+// The role depends on the component's exact class only, so it is worked out once per class and
+// kept: comparing type_infos and casting, done for every component of every frame's layout, cost
+// more than the rest of the layout (each failed comparison compares the mangled names).
+LayoutRole RoleOf(const Component& comp) {
+    static std::unordered_map<const std::type_info*, LayoutRole> roles;
+    const std::type_info& type = typeid(comp);
+    if (auto it = roles.find(&type); it != roles.end())
+        return it->second;
+    LayoutRole role = LayoutRole::None;
+    if (type == typeid(RectTransform))
+        role = LayoutRole::Rect;
+    else if (type == typeid(CanvasGroup))
+        role = LayoutRole::Group;
+    else if (type == typeid(RectMask))
+        role = LayoutRole::Mask;
+    else if (type == typeid(LayoutGroup))
+        role = LayoutRole::Layout;
+    else if (dynamic_cast<const Canvas*>(&comp))
+        role = LayoutRole::NestedCanvas;
+    else if (dynamic_cast<const Graphic*>(&comp))
+        role = LayoutRole::Drawn;
+    roles.emplace(&type, role);
+    return role;
 }
 
 } // namespace
@@ -89,29 +118,34 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         Component* comp = c.get();
         if (comp->IsDestroyed())
             continue;
-        const std::type_info& type = typeid(*comp);
-        if (type == typeid(Transform))
-            continue;
-        if (type == typeid(RectTransform)) {
+        switch (RoleOf(*comp)) {
+        case LayoutRole::None:
+            break;
+        case LayoutRole::Rect:
             if (!rt)
                 rt = static_cast<RectTransform*>(comp);
-        } else if (type == typeid(CanvasGroup)) {
+            break;
+        case LayoutRole::Group:
             if (!group)
                 group = static_cast<CanvasGroup*>(comp);
-        } else if (type == typeid(RectMask)) {
+            break;
+        case LayoutRole::Mask:
             masks = true;
-        } else if (type == typeid(LayoutGroup)) {
+            break;
+        case LayoutRole::Layout:
             layoutGroup = static_cast<LayoutGroup*>(comp);
-        } else if (auto* ui = dynamic_cast<UIBehaviour*>(comp)) {
+            break;
+        case LayoutRole::NestedCanvas:
             // A canvas below a canvas is a root of its own.
-            if (dynamic_cast<Canvas*>(ui))
-                return;
-            if (auto* g = dynamic_cast<Graphic*>(ui); g && g->Enabled()) {
+            return;
+        case LayoutRole::Drawn:
+            if (auto* g = static_cast<Graphic*>(comp); g->Enabled()) {
                 if (drawnCount < drawn.size())
                     drawn[drawnCount++] = g;
                 else
                     moreGraphics = true;
             }
+            break;
         }
     }
     if (layoutGroup && rt)

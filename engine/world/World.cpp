@@ -8,24 +8,37 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace Engine {
 
 namespace {
 World* current = nullptr;
+
+// Adds the time since the last mark to a phase of the frame's record; does nothing without one.
+class PhaseClock {
+public:
+    explicit PhaseClock(FrameTimes* times) : times(times) {
+        if (times)
+            last = std::chrono::steady_clock::now();
+    }
+    void Mark(FrameTimes::Phase phase) {
+        if (!times)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        times->Nanoseconds[phase] += static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+        last = now;
+    }
+
+private:
+    FrameTimes* times;
+    std::chrono::steady_clock::time_point last{};
+};
+
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
 constexpr double StepTolerance = 1e-9;
-
-// The behaviours of an object as handles: callbacks run over this snapshot may add components or
-// destroy any of them, which would shift or free entries of the object's own list.
-std::vector<Handle<Behaviour>> BehavioursOf(const GameObject& go) {
-    std::vector<Handle<Behaviour>> list;
-    for (auto& c : go.Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed())
-            list.emplace_back(b);
-    return list;
-}
 
 std::string Describe(std::exception_ptr failure) {
     try {
@@ -95,6 +108,7 @@ GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, 
     building++; // the transform needs no callbacks
     go.transform = &static_cast<Transform&>(go.AttachComponent(std::unique_ptr<Component>(new Transform())));
     building--;
+    go.activeInHierarchy = active && (!parent || parent->GetGameObject().activeInHierarchy);
     if (parent) {
         Transform::NoteNewParent();
         go.transform->parent = parent;
@@ -131,53 +145,65 @@ void World::OnComponentAttached(GameObject& go, Component& component) {
     }
 }
 
-std::vector<GameObject*> World::CollectActive(GameObject& root) {
-    std::vector<GameObject*> out;
-    std::vector<GameObject*> stack{&root};
-    if (!root.ActiveInHierarchy())
-        return out;
-    // Pre-order walk; inactive subtrees are skipped whole.
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        if (go->IsDestroyed() || !go->activeSelf)
-            continue;
-        out.push_back(go);
-        for (size_t i = go->ChildObjectCount(); i-- > 0;)
-            stack.push_back(&go->ChildObject(i));
-    }
-    return out;
+void World::CollectActive(GameObject& root, std::vector<GameObject*>& out) {
+    // Pre-order; inactive subtrees are skipped whole.
+    if (root.IsDestroyed() || !root.ActiveInHierarchy())
+        return;
+    out.push_back(&root);
+    for (size_t i = 0; i < root.ChildObjectCount(); ++i)
+        if (GameObject& child = root.ChildObject(i); !child.IsDestroyed() && child.activeSelf)
+            CollectActive(child, out);
 }
 
-void World::Activate(const std::vector<GameObject*>& roots) {
-    std::vector<GameObject*> batch;
-    for (GameObject* r : roots) {
-        auto part = CollectActive(*r);
-        batch.insert(batch.end(), part.begin(), part.end());
-    }
+size_t World::PushBehaviours(const GameObject& go) {
+    const size_t begin = activationBehaviours.size();
+    for (auto& c : go.Components())
+        if (Behaviour* b = c->AsBehaviour(); b && !b->IsDestroyed())
+            activationBehaviours.emplace_back(b);
+    return begin;
+}
+
+void World::Activate(std::span<GameObject* const> roots) {
+    // The batch and each object's behaviours go on the shared stacks and are read by index: a
+    // callback may (de)activate other objects, which pushes above them and may move the stacks.
+    const size_t batchBegin = activationBatch.size();
+    for (GameObject* r : roots)
+        CollectActive(*r, activationBatch);
+    const size_t batchEnd = activationBatch.size();
     // Callbacks may add components or destroy objects: every entry is checked again before its call.
     // Components added meanwhile to an active object were woken inside AddComponent.
-    for (GameObject* go : batch) {
-        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
+    for (size_t i = batchBegin; i < batchEnd; ++i) {
+        GameObject* go = activationBatch[i];
+        const size_t begin = PushBehaviours(*go);
+        const size_t end = activationBehaviours.size();
+        for (size_t k = begin; k < end; ++k) {
             if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
                 break;
-            Behaviour* b = h.Get();
+            Behaviour* b = activationBehaviours[k].Get();
             if (!b || b->awakened || b->destroying)
                 continue;
             Wake(*b);
         }
+        activationBehaviours.erase(activationBehaviours.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   activationBehaviours.end());
     }
-    for (GameObject* go : batch) {
-        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
+    for (size_t i = batchBegin; i < batchEnd; ++i) {
+        GameObject* go = activationBatch[i];
+        const size_t begin = PushBehaviours(*go);
+        const size_t end = activationBehaviours.size();
+        for (size_t k = begin; k < end; ++k) {
             if (go->IsDestroyed() || go->destroying || !go->ActiveInHierarchy())
                 break;
-            Behaviour* b = h.Get();
+            Behaviour* b = activationBehaviours[k].Get();
             if (!b || !b->awakened || !b->enabled || b->enableCalled || b->destroying)
                 continue;
             b->enableCalled = true;
             Guard(*b, "OnEnable", [b] { b->OnEnable(); });
         }
+        activationBehaviours.erase(activationBehaviours.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   activationBehaviours.end());
     }
+    activationBatch.resize(batchBegin);
 }
 
 void World::Wake(Behaviour& b) {
@@ -193,10 +219,19 @@ void World::Wake(Behaviour& b) {
     DestroyComponentNow(b);
 }
 
-void World::RunDeactivation(const std::vector<GameObject*>& batch) {
-    for (GameObject* go : batch) {
-        for (Handle<Behaviour>& h : BehavioursOf(*go)) {
-            Behaviour* b = h.Get();
+size_t World::BeginDeactivation(GameObject& root) {
+    const size_t begin = activationBatch.size();
+    CollectActive(root, activationBatch);
+    return begin;
+}
+
+void World::RunDeactivation(size_t batchBegin) {
+    const size_t batchEnd = activationBatch.size();
+    for (size_t i = batchBegin; i < batchEnd; ++i) {
+        const size_t begin = PushBehaviours(*activationBatch[i]);
+        const size_t end = activationBehaviours.size();
+        for (size_t k = begin; k < end; ++k) {
+            Behaviour* b = activationBehaviours[k].Get();
             if (!b)
                 continue;
             routines.StopAll(*b);
@@ -205,7 +240,10 @@ void World::RunDeactivation(const std::vector<GameObject*>& batch) {
                 Guard(*b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
+        activationBehaviours.erase(activationBehaviours.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   activationBehaviours.end());
     }
+    activationBatch.resize(batchBegin);
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -287,6 +325,9 @@ void World::DetachFromParentOrScene(GameObject& go) {
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
+        t.MarkWorldStale();
+        if (!go.destroying)
+            go.RefreshActiveInHierarchy();
     } else if (go.scene) {
         auto& roots = go.scene->Roots;
         roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
@@ -641,6 +682,7 @@ template <class F> void World::ForEachSystem(F&& f) {
 }
 
 void World::Step(float deltaTime) {
+    PhaseClock phases(frameTimes);
     // Written so that a delta that is not a number counts as zero instead of poisoning the clock.
     float dt = deltaTime > 0 ? std::min(deltaTime, clock.MaximumDeltaTime) : 0.0f;
     clock.FrameCount++;
@@ -659,6 +701,7 @@ void World::Step(float deltaTime) {
     }
 
     RunStarts();
+    phases.Mark(FrameTimes::FrameStart);
 
     while (nextFixedTime <= clock.Now + StepTolerance) {
         clock.FixedTime = nextFixedTime;
@@ -668,22 +711,31 @@ void World::Step(float deltaTime) {
         clock.InFixedStep = false;
         nextFixedTime += clock.FixedDeltaTime;
     }
+    phases.Mark(FrameTimes::FixedSteps);
 
     ForEachBehaviour([this](Behaviour& b) { Guard(b, "Update", [&b] { b.Update(); }); });
+    phases.Mark(FrameTimes::Update);
 
     routines.ResumeFramePass();
     routines.RunDueCalls();
+    phases.Mark(FrameTimes::Routines);
 
     ForEachSystem([this, dt](WorldSystem& s) { s.Animate(*this, dt); });
+    phases.Mark(FrameTimes::Animation);
 
     ForEachBehaviour([this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
+    phases.Mark(FrameTimes::LateUpdate);
 
     ForEachSystem([this](WorldSystem& s) { s.Render(*this); });
+    phases.Mark(FrameTimes::Render);
 
     routines.ResumeEndOfFramePass();
 
     FlushDestroyQueue();
     CollectGarbage();
+    phases.Mark(FrameTimes::FrameEnd);
+    if (frameTimes)
+        frameTimes->Frames++;
 }
 
 void World::SendApplicationPause(bool paused) {

@@ -16,12 +16,14 @@
 #include "engine/object/GameObject.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
+#include "engine/world/FrameTimes.h"
 #include "engine/world/Scene.h"
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +120,9 @@ public:
     // Runs one frame with the given delta (capped to the clock's maximum; a negative delta or one
     // that is not a number counts as zero).
     void Step(float deltaTime);
+    // From the next frame on, each phase's wall-clock time is added to `times` (null: no timing,
+    // the default). Costs two clock reads per phase when on; allocates nothing. Must outlive its use.
+    void SetFrameTimes(FrameTimes* times) { frameTimes = times; }
     // Pause (true: to the background) and return (false) reach every awakened behaviour.
     void SendApplicationPause(bool paused);
     // Sent once; later calls do nothing.
@@ -153,11 +158,16 @@ private:
     // called on it, and handles to it read null.
     void Wake(Behaviour& b);
     // Awake for every component not yet awake, then OnEnable, for the active objects of the trees.
-    void Activate(const std::vector<GameObject*>& roots);
-    // The objects of the tree that are active in the hierarchy, in tree order.
-    static std::vector<GameObject*> CollectActive(GameObject& root);
-    // OnDisable and routine stops for objects that were active and no longer are.
-    void RunDeactivation(const std::vector<GameObject*>& batch);
+    void Activate(std::span<GameObject* const> roots);
+    // Appends the objects of the tree that are active in the hierarchy, in tree order.
+    static void CollectActive(GameObject& root, std::vector<GameObject*>& out);
+    // Deactivation in two halves around the change of flags: the first notes the tree's objects
+    // that are active now (on the shared batch stack; the returned mark says where they begin),
+    // the second gives those OnDisable and stops their routines, and takes them off the stack.
+    size_t BeginDeactivation(GameObject& root);
+    void RunDeactivation(size_t batchBegin);
+    // Pushes the object's live behaviours onto activationBehaviours; returns where they begin.
+    size_t PushBehaviours(const GameObject& go);
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
 
@@ -190,6 +200,7 @@ private:
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
 
     Clock clock;
+    FrameTimes* frameTimes = nullptr;
     double nextFrameTime = 0;
     double nextFixedTime = 0;
     RoutineScheduler routines;
@@ -218,6 +229,11 @@ private:
     // The behaviours contact dispatches are calling, innermost dispatch last; kept between frames
     // so that contacts allocate nothing.
     std::vector<Handle<Behaviour>> contactReceivers;
+    // The objects (and their behaviours) activations and deactivations are calling, innermost
+    // last, the same way: a callback may activate or deactivate other objects meanwhile, and
+    // (de)activating allocates nothing once these have grown.
+    std::vector<GameObject*> activationBatch;
+    std::vector<Handle<Behaviour>> activationBehaviours;
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;

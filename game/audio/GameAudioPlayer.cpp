@@ -19,6 +19,9 @@ std::shared_ptr<const Engine::AudioClip> ClipOf(const Engine::SynthClip& recipe,
                                                 size_t index) {
     if (recipe.Layers.empty())
         return nullptr;
+    // The recipe keeps the clip it made: the name, which only the first call needs, is not made again.
+    if (const auto& built = recipe.BuiltClip())
+        return built;
     return recipe.Clip(index == 0 ? audio.Name() : audio.Name() + "#" + std::to_string(index));
 }
 } // namespace

@@ -31,10 +31,12 @@ void Pickup::Delete() {
 void Pickup::TriggerOnStay(Engine::Collider* other) {
     if (!IsActive || IsPickuping || !other)
         return;
-    std::vector<Pickuper*> collectors;
-    other->GetGameObject().GetComponents(collectors);
-    for (Pickuper* collector : collectors) {
-        if (!collector->PickUp(*this))
+    // Called on every physics step while touching: no list of the collectors is made. Walked by
+    // index, as a pick-up may add components to the collector's object.
+    const auto& components = other->GetGameObject().Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* collector = dynamic_cast<Pickuper*>(components[i].get());
+        if (!collector || collector->IsDestroyed() || !collector->PickUp(*this))
             continue;
         IsPickuping = true;
         PlayPickAnimation(collector->GetTransform(), [this] { FinishPickUp(); });

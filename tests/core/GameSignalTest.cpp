@@ -134,6 +134,39 @@ TEST(GameSignal, ARaiseCallsExactlyTheListenersRegisteredWhenItBegan) {
     EXPECT_EQ(heard, (Log{"Late.OnPing"}));
 }
 
+TEST(GameSignal, ListenersThatComeAndGoRaiseAfterRaiseKeepEachRaisesOwnList) {
+    // The pooled sound's pattern: added before each play, removed by itself when told of the stop;
+    // with a nested raise from inside a listener after the list changed.
+    Log heard;
+    GameSignal<int> signal;
+    Ear keeper{"Keeper", &heard}, pooled{"Pooled", &heard};
+    int quitterKey = 0, nesterKey = 0;
+    const Listener<int> quitter = Listener<int>::Function(nullptr, &quitterKey, [&](int n) {
+        heard.push_back("quitter." + std::to_string(n));
+        signal.RemoveListener(Listener<int>::Function(nullptr, &quitterKey, nullptr));
+    });
+    const Listener<int> nester = Listener<int>::Function(nullptr, &nesterKey, [&](int n) {
+        heard.push_back("nester." + std::to_string(n));
+        if (n == 2) {
+            signal.RemoveListener(Listener<int>::Function(nullptr, &nesterKey, nullptr));
+            signal.Raise(20);
+        }
+    });
+    signal.AddListener(Listener<int>::Bind<&Ear::OnNumber>(&keeper));
+    for (int n = 0; n < 3; ++n) {
+        signal.AddListener(quitter);
+        signal.AddListener(Listener<int>::Bind<&Ear::OnNumber>(&pooled));
+        if (n == 2)
+            signal.AddListener(nester);
+        signal.Raise(n);
+        signal.RemoveListener(Listener<int>::Bind<&Ear::OnNumber>(&pooled));
+        EXPECT_EQ(signal.ListenerCount(), 1u) << "only the keeper stays after raise " << n;
+    }
+    EXPECT_EQ(heard, (Log{"Keeper.0", "quitter.0", "Pooled.0", "Keeper.1", "quitter.1", "Pooled.1", "Keeper.2",
+                          "quitter.2", "Pooled.2", "nester.2", "Keeper.20", "Pooled.20"}))
+        << "a nested raise sees the list as changed so far; the outer raise ends on its own list";
+}
+
 TEST(GameSignal, AFailingListenerEndsTheRaiseAndReachesTheRaiser) {
     Log heard;
     Ear before{"Before", &heard}, after{"After", &heard};

@@ -5,6 +5,8 @@
 #include "engine/world/World.h"
 #include "tests/engine/math/MathAssertions.h"
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -215,6 +217,55 @@ TEST_F(TransformTest, TurningAndMovingInLocalOrWorldSpace) {
     EXPECT_TRUE(Near(t.EulerAngles(), Vector3(45, 0, 0), 1e-4f));
     t.LookAt(t.Position() + Vector3(1, 0, 1));
     EXPECT_TRUE(Near(t.EulerAngles(), Vector3(0, 45, 0), 1e-4f));
+}
+
+} // namespace
+
+namespace {
+
+// The world matrix as the chain of local placements gives it, computed afresh.
+Matrix4x4 ChainMatrix(const Transform& t) {
+    const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                            glm::scale(Matrix4x4(1.0f), t.LocalScale());
+    return t.Parent() ? ChainMatrix(*t.Parent()) * local : local;
+}
+
+TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeUpAndAcrossTheHierarchy) {
+    Transform& root = Make("Root");
+    Transform& mid = Make("Mid", &root);
+    Transform& leaf = Make("Leaf", &mid);
+    Transform& other = Make("Other");
+    leaf.SetLocalPosition(Vector3(0, 0, 1));
+    mid.SetLocalPosition(Vector3(1, 0, 0));
+    other.SetLocalPosition(Vector3(0, 5, 0));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [] {}},
+        {"the root moves", [&] { root.SetLocalPosition(Vector3(3, 0, 0)); }},
+        {"the root turns", [&] { root.SetLocalRotation(Math::Euler(0, 90, 0)); }},
+        {"the middle scales", [&] { mid.SetLocalScale(Vector3(2, 1, 1)); }},
+        {"the leaf moves in world space", [&] { leaf.SetPosition(Vector3(-1, 2, 4)); }},
+        {"the middle goes under another root", [&] { mid.SetParent(&other); }},
+        {"that root turns", [&] { other.Rotate(Vector3(30, 0, 0)); }},
+        {"the middle becomes a root, keeping its local values", [&] { mid.SetParent(nullptr, false); }},
+        {"the leaf goes under the first root, keeping its world placement", [&] { leaf.SetParent(&root); }},
+        {"the first root is turned to look somewhere", [&] { root.LookAt(Vector3(1, 1, 1)); }},
+    };
+    for (const Case& c : cases) {
+        // Read first, so that every matrix is kept before the change.
+        for (Transform* t : {&root, &mid, &leaf, &other})
+            (void)t->Position();
+        c.change();
+        for (Transform* t : {&root, &mid, &leaf, &other}) {
+            const Matrix4x4 expected = ChainMatrix(*t);
+            EXPECT_TRUE(Near(t->Position(), Vector3(expected[3]), Tolerance)) << c.what << ": " << t->Name();
+            EXPECT_TRUE(Near(t->TransformPoint(Vector3(1, 2, 3)), Vector3(expected * Vector4(1, 2, 3, 1)), Tolerance))
+                << c.what << ": " << t->Name();
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <stdexcept>
 
@@ -100,6 +102,26 @@ TEST_F(WorldTest, AFrameRunsItsPassesInTheEngineOrder) {
                               "routine.Seconds", "invoke.Call", "system.Animate", "P.LateUpdate",
                               "system.Render", "routine.EndOfFrame", "P.OnDisable", "P.OnDestroy"}));
     world.RemoveSystem(&system);
+}
+
+TEST_F(WorldTest, FrameTimesGoToThePhaseThatSpentThemAndOnlyWhileAsked) {
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    p.Actions["Update"] = [](Probe&) { std::this_thread::sleep_for(std::chrono::milliseconds(3)); };
+    FrameTimes times;
+    world.Step(Frame60); // not counted: nothing asked yet
+    world.SetFrameTimes(&times);
+    world.Step(Frame60);
+    world.Step(Frame60);
+    EXPECT_EQ(times.Frames, 2u);
+    EXPECT_GE(times.Nanoseconds[FrameTimes::Update], 6'000'000u) << "the sleeps were in Update";
+    EXPECT_EQ(times.TotalNanoseconds() >= times.Nanoseconds[FrameTimes::Update], true);
+    world.SetFrameTimes(nullptr);
+    const FrameTimes kept = times;
+    world.Step(Frame60);
+    EXPECT_EQ(times.Frames, kept.Frames);
+    EXPECT_EQ(times.Nanoseconds, kept.Nanoseconds);
+    EXPECT_STREQ(FrameTimes::Name(FrameTimes::FixedSteps), "fixed_steps");
 }
 
 TEST_F(WorldTest, StartRunsBeforeTheFirstUpdateAndObjectsMadeInUpdateStartNextFrame) {
