@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ScriptedInput.h"
+#include "engine/animation/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -172,8 +173,12 @@ TEST_F(PlayerConveniencesTest, EscapeOrGoingToTheBackgroundPausesTheFightUntilAT
         EXPECT_TRUE(Pause()->IsPaused());
         const double stoppedAt = GameTime();
         const int64_t from = Frame();
+        Engine::Animator* stickman = SignalBus::Player.Value()->GetComponentInChildren<Engine::Animator>();
+        ASSERT_NE(stickman, nullptr);
+        const float pose = stickman->GetCurrentNormalizedTime();
         Run(120);
         EXPECT_EQ(GameTime(), stoppedAt) << "game time stands still";
+        EXPECT_EQ(stickman->GetCurrentNormalizedTime(), pose) << "and so does the animation";
         // A tap on the overlay (away from its settings button) resumes.
         TapAt({270, 700});
         EXPECT_FALSE(Pause()->IsShown());
