@@ -106,6 +106,12 @@
 #include "game/weapons/PickupGroup.h"
 #include "game/weapons/PickupSpawner.h"
 #include "game/weapons/Pickuper.h"
+#include "game/boss/BossHitFeedback.h"
+#include "game/camera/CameraShake.h"
+#include "game/flow/GameTimeScale.h"
+#include "game/ui/UIFirstRunHint.h"
+#include "game/ui/UIPauseFrame.h"
+#include "game/ui/UISettingsFrame.h"
 
 namespace Tovarin::Quellbrand {
 
@@ -240,6 +246,15 @@ void RegisterGameTypes() {
     r.RegisterComponent<UI::UICheatMenuOpener>("UICheatMenuOpener");
     r.RegisterComponent<UI::UIHouseAdvert>("UIHouseAdvert");
     r.RegisterComponent<UI::UIJoystickBinder>("UIJoystickBinder");
+
+    // The player's conveniences and the feel of a blow.
+    r.RegisterComponent<GameTimeScale>("GameTimeScale");
+    r.RegisterComponent<CameraShake>("CameraShake");
+    r.RegisterComponent<BossHitFeedback>("BossHitFeedback");
+    r.RegisterComponent<UI::UIFirstRunHint>("UIFirstRunHint");
+    r.RegisterComponent<UI::UIPauseFrame>("UIPauseFrame");
+    r.RegisterComponent<UI::UISettingsFrame>("UISettingsFrame");
+    r.RegisterComponent<UI::UISettingsButton>("UISettingsButton");
 }
 
 } // namespace Tovarin::Quellbrand

@@ -23,7 +23,7 @@ AudioSource::~AudioSource() {
 
 const std::vector<AudioSource*>& AudioSource::All() { return Registry(); }
 
-double AudioSource::Now() const { return GetWorld().GetClock().Now; }
+double AudioSource::Now() const { return GetWorld().GetClock().UnscaledNow; }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> value) {
     if (value == clip)

@@ -1,7 +1,8 @@
 // A component that plays one clip: at once or after a delay, once or in a loop, at its own volume,
-// routed through a mixer group, non-positional or placed at its object. Its timing runs on the game
-// clock, whatever back end (if any) turns it into sound, so headless runs behave like real ones:
-// a one-shot plays for exactly its clip's length of game time.
+// routed through a mixer group, non-positional or placed at its object. Its timing runs on the
+// world's unscaled clock (real time, untouched by the time scale: a slowed game does not slow its
+// sound), whatever back end (if any) turns it into sound, so headless runs behave like real ones:
+// a one-shot plays for exactly its clip's length of unscaled time.
 #pragma once
 
 #include "engine/assets/Reflection.h"
@@ -35,10 +36,10 @@ public:
     // Changing the clip stops what is playing.
     void SetClip(std::shared_ptr<const AudioClip> value);
 
-    // Starts the clip from its beginning at the current game time (again, when already playing).
+    // Starts the clip from its beginning at the current unscaled time (again, when already playing).
     // Without a clip, nothing happens.
     void Play();
-    // The same, `seconds` of game time from now; the source counts as playing while it waits.
+    // The same, `seconds` of unscaled time from now; the source counts as playing while it waits.
     void PlayDelayed(float seconds);
     void Stop();
     // Holds the sound (and a pending delay) where it is; it still counts as playing.
@@ -50,7 +51,7 @@ public:
     bool IsPaused() const { return state == State::Paused && IsPlaying(); }
     // Seconds into the clip now: 0 while waiting for a delay, wrapped for a loop.
     double Time() const;
-    // Seconds into the clip at the given game time, ignoring loops and the clip's end: negative
+    // Seconds into the clip at the given unscaled time, ignoring loops and the clip's end: negative
     // while a delay runs. Meaningful only while playing; a paused source stays where it was paused.
     double PlayheadAt(double gameTime) const;
 
@@ -80,7 +81,7 @@ private:
 
     std::shared_ptr<const AudioClip> clip;
     State state = State::Stopped;
-    double startTime = 0; // game time at which the clip's first sample plays
+    double startTime = 0; // unscaled time at which the clip's first sample plays
     double pausedAt = 0;
 };
 

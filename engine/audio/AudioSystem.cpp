@@ -47,8 +47,9 @@ bool AudioSystem::IsAnyAudible() { return audibleSystems > 0; }
 void AudioSystem::Render(World& world) {
     const Clock& clock = world.GetClock();
     const double rate = output->SampleRate();
-    int64_t begin = std::llround(clock.Now * rate);
-    const int64_t end = std::llround((clock.Now + clock.DeltaTime) * rate);
+    // Sound keeps real time: a slowed or stopped game does not slow or starve the device.
+    int64_t begin = std::llround(clock.UnscaledNow * rate);
+    const int64_t end = std::llround((clock.UnscaledNow + clock.UnscaledDeltaTime) * rate);
     // Normally the two are equal; after a skipped frame the mix jumps ahead rather than catch up.
     if (mixedUntil > begin)
         begin = mixedUntil;

@@ -1,7 +1,7 @@
 // The world's sound: once per frame, after LateUpdate, it mixes what the world's sources play
-// during that frame's stretch of game time (from this frame's start to the next's) and hands it to
-// its output. With an output that hears nothing it mixes nothing; sources keep their timing on the
-// game clock either way, so the system is optional and the game never waits for it.
+// during that frame's stretch of unscaled time (from this frame's start to the next's) and hands it
+// to its output. With an output that hears nothing it mixes nothing; sources keep their timing on
+// the unscaled clock either way, so the system is optional and the game never waits for it.
 //
 // The application makes one (CreateHeadless or CreateWithDevice) and hands it to World::AddSystem;
 // it keeps no reference to the world. A sound started between frames, outside every callback, is
@@ -43,11 +43,11 @@ public:
     // Applied after every source and group, before the limiter; 0 to 1.
     float MasterVolume = 1;
 
-    // Mixes the stretch [Now, Now + DeltaTime) of the world's clock, continuing exactly where the
+    // Mixes the stretch [UnscaledNow, UnscaledNow + UnscaledDeltaTime) of the world's clock, continuing exactly where the
     // previous frame's mix ended.
     void Render(World& world) override;
 
-    // Mixes `frames` stereo frames of what the world's sources play from game time `startTime`
+    // Mixes `frames` stereo frames of what the world's sources play from unscaled time `startTime`
     // into `out`. Nothing advances; the gains reached become the start of the next mix's ramps.
     void Mix(World& world, double startTime, float* out, size_t frames);
 
@@ -56,7 +56,7 @@ private:
 
     std::unique_ptr<AudioOutput> output;
     bool countsAsAudible = false;
-    int64_t mixedUntil = INT64_MIN; // output frames since game time 0 already mixed
+    int64_t mixedUntil = INT64_MIN; // output frames since unscaled time 0 already mixed
     std::vector<float> buffer;
     std::vector<AudioVoice> voices;
     std::map<ObjectId, StereoGain> lastGains;

@@ -28,6 +28,15 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
     return glm::inverse(Math::TRS(t.Position(), t.Rotation(), Vector3(1.0f)));
 }
 
+Vector3 Camera::DrawnPosition() const {
+    const Transform& t = GetTransform();
+    return t.Position() + Math::Rotate(t.Rotation(), ViewShift);
+}
+
+Matrix4x4 Camera::DrawnWorldToCameraMatrix() const {
+    return glm::inverse(Math::TRS(DrawnPosition(), GetTransform().Rotation(), Vector3(1.0f)));
+}
+
 Matrix4x4 Camera::ProjectionMatrix() const {
     const float aspect = Aspect();
     if (Orthographic) {

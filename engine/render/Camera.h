@@ -33,8 +33,15 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
 
+    // A shift of the viewpoint in the camera's own axes that only drawing sees (a camera shake):
+    // the conversions below, and everything the game reads of the camera, ignore it.
+    Vector3 ViewShift{0.0f};
+
     // World to the camera's own frame (left-handed, +Z ahead); the camera's scale is ignored.
     Matrix4x4 WorldToCameraMatrix() const;
+    // The same from where the picture is drawn: the camera moved by ViewShift.
+    Matrix4x4 DrawnWorldToCameraMatrix() const;
+    Vector3 DrawnPosition() const;
     // Camera frame to OpenGL clip space (depth -1 at the near plane, +1 at the far one).
     Matrix4x4 ProjectionMatrix() const;
 

@@ -100,9 +100,9 @@ void RenderSystem::Gather(World& world, RenderFrame& out) {
     if (camera) {
         out.HasCamera = true;
         out.Background = camera->BackgroundColor;
-        out.View = camera->WorldToCameraMatrix();
+        out.View = camera->DrawnWorldToCameraMatrix();
         out.Projection = camera->ProjectionMatrix();
-        out.CameraPosition = camera->GetTransform().Position();
+        out.CameraPosition = camera->DrawnPosition();
     } else {
         out.Background = Color::Black();
     }

@@ -28,4 +28,10 @@ float Time::FixedDeltaTime() { return CurrentClock().FixedDeltaTime; }
 
 int64_t Time::FrameCount() { return CurrentClock().FrameCount; }
 
+float Time::TimeScale() { return CurrentClock().TimeScale; }
+
+double Time::UnscaledTime() { return CurrentClock().UnscaledNow; }
+
+float Time::UnscaledDeltaTime() { return CurrentClock().UnscaledDeltaTime; }
+
 } // namespace Engine

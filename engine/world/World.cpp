@@ -86,6 +86,14 @@ void World::SetFixedDeltaTime(float seconds) {
     clock.FixedDeltaTime = seconds;
 }
 
+void World::SetTimeScale(float scale) {
+    if (!(scale >= 0) || !std::isfinite(scale)) {
+        Log::Error("The time scale must be a number of 0 or more; it stays " + std::to_string(clock.TimeScale));
+        return;
+    }
+    clock.TimeScale = scale;
+}
+
 void World::SetStorage(KeyValueStore* store) { storage = store; }
 
 KeyValueStore& World::Storage() {
@@ -684,11 +692,16 @@ template <class F> void World::ForEachSystem(F&& f) {
 void World::Step(float deltaTime) {
     PhaseClock phases(frameTimes);
     // Written so that a delta that is not a number counts as zero instead of poisoning the clock.
-    float dt = deltaTime > 0 ? std::min(deltaTime, clock.MaximumDeltaTime) : 0.0f;
+    const float real = deltaTime > 0 ? std::min(deltaTime, clock.MaximumDeltaTime) : 0.0f;
+    // The scale set during the last frame takes effect now; the cap also bounds a fast-forward.
+    const float dt = clock.TimeScale == 1 ? real : std::min(real * clock.TimeScale, clock.MaximumDeltaTime);
     clock.FrameCount++;
     clock.Now = nextFrameTime;
     clock.DeltaTime = dt;
     nextFrameTime += dt;
+    clock.UnscaledNow = nextUnscaledFrameTime;
+    clock.UnscaledDeltaTime = real;
+    nextUnscaledFrameTime += real;
 
     input.BeginFrame();
     if (inputSource)

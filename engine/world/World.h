@@ -7,7 +7,9 @@
 // that became enabled; the fixed steps that are due run (FixedUpdate, then the systems' physics
 // step and its contact callbacks); Update; routines waiting a frame or seconds resume, then due
 // delayed calls run; the systems animate; LateUpdate; the systems render; routines waiting for the
-// end of the frame resume; destroyed objects are removed.
+// end of the frame resume; destroyed objects are removed. Fixed steps, timed waits, delayed calls
+// and animation follow game time, which runs at the time scale; routines waiting a frame or the
+// end of the frame resume every frame, whatever the scale (at scale 0 they see a delta of 0).
 #pragma once
 
 #include "engine/assets/ObjectTreeAsset.h"
@@ -60,6 +62,11 @@ public:
     const Clock& GetClock() const { return clock; }
     // A positive number of seconds; anything else is an error and keeps the current step.
     void SetFixedDeltaTime(float seconds);
+    // Game seconds per real second (see Time.h), from the next frame on: 0 stops game time, 1 is
+    // normal, 0.25 is slow motion. A negative value or one that is not a number is an error and
+    // keeps the current scale.
+    void SetTimeScale(float scale);
+    float TimeScale() const { return clock.TimeScale; }
     RoutineScheduler& Routines() { return routines; }
     const InputState& GetInput() const { return input; }
     InputState& MutableInput() { return input; }
@@ -202,6 +209,7 @@ private:
     Clock clock;
     FrameTimes* frameTimes = nullptr;
     double nextFrameTime = 0;
+    double nextUnscaledFrameTime = 0;
     double nextFixedTime = 0;
     RoutineScheduler routines;
     InputState input;

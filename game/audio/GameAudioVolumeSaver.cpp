@@ -44,7 +44,8 @@ void GameAudioVolumeSaver::Awake() {
 
 void GameAudioVolumeSaver::LateUpdate() {
     const GameAudioVolumeData now = Current();
-    const double time = GetWorld().GetClock().Now;
+    // Real time: a volume changed while the game is paused is saved all the same.
+    const double time = GetWorld().GetClock().UnscaledNow;
     if (now.MusicVolume == saved.MusicVolume && now.SoundVolume == saved.SoundVolume) {
         changedAt = -1;
         return;

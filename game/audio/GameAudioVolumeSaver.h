@@ -28,7 +28,7 @@ class GameAudioPlayer;
 class GameAudioVolumeSaver : public Engine::Behaviour {
 public:
     std::string SaveKey = "AudioVolumes";
-    // Seconds a changed volume must stay unchanged before it is written.
+    // Real seconds (paused or not) a changed volume must stay unchanged before it is written.
     float SaveDelay = 0.5f;
 
     // Before any Start: the stored volumes reach the player on this object. Without a stored
@@ -52,7 +52,7 @@ private:
 
     GameAudioVolumeData saved;   // as the store has them (or the player had them at start)
     GameAudioVolumeData pending; // the changed values being timed
-    double changedAt = -1;       // game time of an unsaved change, or -1
+    double changedAt = -1;       // unscaled time of an unsaved change, or -1
 };
 
 } // namespace GameManagement

@@ -13,6 +13,9 @@ public:
         t.Base<Core::SaveLoader<Fennick::GameSaveData>>();
     }
 
+    // Writes the game's progress now, as a pause would (a reset of the progress must not wait).
+    void SaveNow() { SaveData(); }
+
 protected:
     // The record reaches the game: the best run, then the level manager's indices. Negative
     // numbers are reported (naming the field) and taken as 0.

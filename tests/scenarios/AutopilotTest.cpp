@@ -6,7 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+// GCC 12's optimiser (the sanitize build) sees std::regex's internal std::function as maybe
+// uninitialised; the warning is in the library, not here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <sstream>
 #include <string>
 

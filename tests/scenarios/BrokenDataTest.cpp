@@ -70,10 +70,11 @@ TEST(BrokenData, ALevelThatCannotBePlayedIsReportedAndSkippedForTheNextOne) {
         auto dir = Scenario::FreshFolder("broken-level");
         const fs::path assets = Scenario::CopyOfAssets(dir);
         c.Break(assets / "scenes" / "Level2.json");
-        // The first level is won, the second cannot be played: the third is loaded, and won too.
+        // The first level is won, the second cannot be played: the third is loaded, and won too
+        // (each boss's death plays in slow motion first).
         Scenario::WriteText(dir / "input.jsonl",
-                            "{\"frame\":100,\"key\":\"W\"}\n{\"frame\":300,\"key\":\"W\"}\n");
-        EXPECT_EQ(RunToItsEnd(dir, assets, {"--frames", "600", "--input", (dir / "input.jsonl").string()}),
+                            "{\"frame\":100,\"key\":\"W\"}\n{\"frame\":360,\"key\":\"W\"}\n");
+        EXPECT_EQ(RunToItsEnd(dir, assets, {"--frames", "700", "--input", (dir / "input.jsonl").string()}),
                   0);
         const std::string log = Scenario::ReadText(dir / "run.log");
         EXPECT_NE(log.find("The level 'Level2' (Scenes/Level2.json) cannot be played: " + std::string(c.Why) +

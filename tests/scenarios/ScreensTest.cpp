@@ -234,7 +234,7 @@ TEST_F(ScreensTest, EveryScreenStaysInsideANotchedPhonesSafeAreaAtEveryAspect) {
         Start(a.W, a.H, Engine::Rect{0, bottom, static_cast<float>(a.W), a.H - top - bottom});
         Run(20);
         auto& frames = Tovarin::Core::FrameUIManager::SpawnedFrames();
-        ASSERT_EQ(frames.size(), 4u);
+        ASSERT_EQ(frames.size(), 6u);
         for (const auto& h : frames) {
             Tovarin::Core::UIFrame* f = h.Get();
             ASSERT_NE(f, nullptr);

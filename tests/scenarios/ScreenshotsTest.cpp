@@ -100,7 +100,8 @@ bool Near(Engine::Rgba8 p, int r, int g, int b, int tolerance = 40) {
 TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
     const std::filesystem::path out = ShotFolder();
     const std::filesystem::path work = Scenario::FreshFolder("shots");
-    // The finish screen: the W key wins the fight at frame 100; the finish shows a second later.
+    // The finish screen: the W key wins the fight at frame 100; the finish shows a second of game
+    // time later, which the boss's death in slow motion stretches to about 100 frames.
     Scenario::WriteText(work / "win.jsonl", "{\"frame\":100,\"key\":\"W\"}\n");
     // The fight: a finger pressed low on the screen and dragged to the right, the joystick under it.
     Scenario::WriteText(work / "drag.jsonl", "{\"frame\":90,\"pointer\":\"down\",\"x\":180,\"y\":200}\n"
@@ -111,7 +112,7 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
     const std::vector<Shot> shots = {
         {"level-start", "--screenshot {file} --at-frame 30"},
         {"in-level", "--auto-ready --input " + (work / "drag.jsonl").string() + " --screenshot {file} --at-frame 100"},
-        {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 190"},
+        {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 230"},
     };
     for (const Aspect& a : Aspects()) {
         std::vector<std::future<int>> runs;

@@ -8,8 +8,9 @@ using nlohmann::json;
 namespace {
 
 // W every 10 frames until after the first fight, L through the second, W again from before the
-// third: win, lose, win (the fights begin at frames 61, 246 and 436 with --auto-ready). The fourth
-// fight, from frame 626, gets no key and is still running when the frames run out.
+// third: win, lose, win (the fights begin at frames 63, 288 and 480 with --auto-ready: each boss's
+// death plays in slow motion before its finish). The fourth fight, from frame 708, gets no key and
+// is still running when the frames run out.
 std::string WinLoseWinScript() {
     std::string script;
     for (int f = 5; f < 560; f += 10) {
@@ -32,7 +33,7 @@ std::vector<std::string> Only(const std::vector<std::string>& events, const std:
 TEST(ThreeLevels, WinLoseWinIsTracedReportedAndSaved) {
     auto dir = Scenario::FreshFolder("three-levels");
     Scenario::WriteText(dir / "input.jsonl", WinLoseWinScript());
-    std::string args = "--headless --frames 700 --auto-ready --data-dir " + dir.string() + " --input " +
+    std::string args = "--headless --frames 760 --auto-ready --data-dir " + dir.string() + " --input " +
                        (dir / "input.jsonl").string() + " --trace " + (dir / "trace.jsonl").string();
     ASSERT_EQ(Scenario::Run(args, dir / "run.log"), 0) << Scenario::ReadText(dir / "run.log");
 

@@ -48,6 +48,22 @@ protected:
     Gauge& gauge;
 };
 
+TEST_F(TweenTest, ATweenFollowsGameTimeSoItWaitsWhileTheTimeScaleIsZero) {
+    gauge.Value = 0;
+    tweens.To(gauge, gauge.Value, 4, 1).SetEase(Ease::Linear);
+    RunUntil(0.25);
+    EXPECT_FLOAT_EQ(gauge.Value, 1);
+    // The next frame begins where the last one's delta took the clock (0.5 s), and then it stays.
+    world.SetTimeScale(0);
+    for (int i = 0; i < 8; ++i)
+        world.Step(Frame);
+    EXPECT_FLOAT_EQ(gauge.Value, 2) << "two seconds of frames, no game time after the first";
+    world.SetTimeScale(0.5f);
+    world.Step(Frame);
+    world.Step(Frame);
+    EXPECT_FLOAT_EQ(gauge.Value, 2.5f) << "an eighth of a second a frame";
+}
+
 TEST_F(TweenTest, AFloatMovesFromTheValueItStartsWithToItsEndAlongItsEase) {
     gauge.Value = 2;
     TweenHandle linear = tweens.To(gauge, gauge.Value, 10, 1).SetEase(Ease::Linear);

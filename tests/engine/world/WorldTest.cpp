@@ -617,6 +617,65 @@ TEST_F(WorldTest, ALongFrameIsCappedAndSoAreItsFixedSteps) {
     EXPECT_FLOAT_EQ(world.GetClock().FixedDeltaTime, 0.01f);
 }
 
+TEST_F(WorldTest, TheTimeScaleStopsOrSlowsGameTimeWhileFramesAndRealTimeGoOn) {
+    struct DeltaSystem : WorldSystem {
+        float Animated = -1;
+        int FixedSteps = 0;
+        void FixedStep(World&, float) override { ++FixedSteps; }
+        void Animate(World&, float dt) override { Animated = dt; }
+    } system;
+    world.AddSystem(&system);
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    int updates = 0, frameWaits = 0;
+    p.Actions["Update"] = [&](Probe&) { ++updates; };
+    Steps(6); // 0.1 s
+    world.SetTimeScale(0);
+    Steps(1); // the first frame at scale 0 begins at 0.1 s and runs the step due then
+    const double gameBefore = world.GetClock().Now;
+    EXPECT_NEAR(gameBefore, 0.1, 1e-6);
+    p.StartRoutine(RecordAfter(WaitForSeconds{0.05f}, "routine.Seconds"));
+    p.Invoke([] { Probe::Record("invoke.Call"); }, 0.05f);
+    p.StartRoutine([](int& count) -> Routine {
+        for (;;) {
+            co_await WaitForNextFrame{};
+            ++count;
+        }
+    }(frameWaits));
+    system.FixedSteps = 0;
+    updates = 0;
+    calls.clear();
+    Steps(60);
+    EXPECT_NEAR(world.GetClock().Now, gameBefore, 1e-9) << "game time stood still";
+    EXPECT_EQ(world.GetClock().DeltaTime, 0.0f);
+    EXPECT_EQ(system.Animated, 0.0f);
+    EXPECT_EQ(system.FixedSteps, 0);
+    EXPECT_TRUE(calls.empty()) << "no timed wait or delayed call came due";
+    EXPECT_EQ(updates, 60) << "frames go on";
+    EXPECT_EQ(frameWaits, 60);
+    EXPECT_NEAR(world.GetClock().UnscaledNow, 66 * Frame60, 1e-5) << "real time went on";
+    EXPECT_FLOAT_EQ(world.GetClock().UnscaledDeltaTime, Frame60);
+
+    world.SetTimeScale(0.5f);
+    Steps(6); // 0.05 s of game time
+    EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, Frame60 * 0.5f);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
+    EXPECT_EQ(system.FixedSteps, 2);
+    Steps(2); // past 0.15 s
+    EXPECT_EQ(calls, (CallLog{"routine.Seconds", "invoke.Call"}));
+
+    LogCapture log;
+    world.SetTimeScale(-1);
+    world.SetTimeScale(std::nanf(""));
+    EXPECT_EQ(log.Count(LogLevel::Error, "time scale"), 2);
+    EXPECT_EQ(world.TimeScale(), 0.5f);
+    world.SetTimeScale(100);
+    world.Step(0.2f);
+    world.Step(0.2f);
+    EXPECT_FLOAT_EQ(world.GetClock().DeltaTime, 1.0f / 3.0f) << "a fast-forward is capped like a long frame";
+    world.RemoveSystem(&system);
+}
+
 // Scenes
 
 constexpr const char* LayeredScene = R"({"objects": [

@@ -53,7 +53,9 @@ struct ApplicationStatesTest : testing::Test {
             SignalBus::CurrentBoss.Value()->Death();
         else
             SignalBus::Player.Value()->Death();
-        Frames(61);
+        // The finish comes a second of game time later; the boss's death plays in slow motion,
+        // which makes that second longer.
+        Frames(won ? 105 : 61);
         ASSERT_TRUE(In<States::LevelFinishState>());
     }
     // The start-up scene exists from the first frame on.
