@@ -68,9 +68,6 @@ public:
     void Quit();
 
     Engine::World& World() { return *world; }
-    // Where the world's input comes from (a window, a script); with --auto-ready its taps are
-    // added on top.
-    void SetInputSource(Engine::InputSource* source);
     const Options& GetOptions() const { return options; }
     // The world's render system: with the null back end (nothing drawn) until the window sets its own.
     Engine::RenderSystem& Renderer() { return *renderer; }
@@ -89,7 +86,8 @@ public:
     //
     // The delta of the next frame: the one the input script gives it, else `fallback`.
     float NextDelta(float fallback) const;
-    // The world's input (the window's), recorded on its way; null lets go of it.
+    // The world's input (the window's, a script's), recorded on its way, with --auto-ready's taps
+    // added on top; null lets go of it.
     void SetInputSource(Engine::InputSource* source);
     // Going to the background (true) or back (false): recorded, then sent to the world.
     void Pause(bool paused);
