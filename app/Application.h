@@ -86,8 +86,8 @@ public:
     //
     // The delta of the next frame: the one the input script gives it, else `fallback`.
     float NextDelta(float fallback) const;
-    // The world's input (the window's, a script's), recorded on its way, with --auto-ready's taps
-    // added on top; null lets go of it.
+    // The world's input (a window, a script), recorded on its way, with --auto-ready's taps added
+    // on top; null lets go of it.
     void SetInputSource(Engine::InputSource* source);
     // Going to the background (true) or back (false): recorded, then sent to the world.
     void Pause(bool paused);

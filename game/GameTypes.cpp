@@ -3,6 +3,8 @@
 #include "core/CoreTypes.h"
 #include "core/utils/AutoDestroy.h"
 #include "core/utils/BoxBoundaryColliderGenerator.h"
+#include "core/utils/CameraOrthographicWidthFixator.h"
+#include "core/utils/CameraPerspectiveWidthFixator.h"
 #include "core/utils/FpsUnlocker.h"
 #include "core/utils/GlobalTransform.h"
 #include "core/utils/HideFlagsChildren.h"
@@ -44,6 +46,12 @@
 #include "game/boss/VoidZone.h"
 #include "game/boss/VoidZoneHitTrigger.h"
 #include "game/boss/VoidZonesSettings.h"
+#include "game/camera/PlayerCameraController.h"
+#include "game/camera/PlayerCameraSettings.h"
+#include "game/camera/StickmanCameraFollowTarget.h"
+#include "game/camera/ThirdPersonCameraSettings.h"
+#include "game/camera/ThirdPersonOrbitCamera.h"
+#include "game/camera/UniversalCameraFollowTarget.h"
 #include "game/flow/ApplicationStates.h"
 #include "game/flow/BossBeatCounter.h"
 #include "game/flow/BossManager.h"
@@ -196,6 +204,16 @@ void RegisterGameTypes() {
     r.RegisterComponent<Core::FpsUnlocker>("FpsUnlocker");
     r.RegisterComponent<Core::ReleaseDefineHandler>("ReleaseDefineHandler");
     r.RegisterComponent<Core::BoxBoundaryColliderGenerator>("BoxBoundaryColliderGenerator");
+    r.RegisterComponent<Core::CameraOrthographicWidthFixator>("CameraOrthographicWidthFixator");
+    r.RegisterComponent<Core::CameraPerspectiveWidthFixator>("CameraPerspectiveWidthFixator");
+
+    r.RegisterSettings<ThirdPersonCameraSettings>("ThirdPersonCameraSettings");
+    r.RegisterSettings<PlayerCameraSettings>("PlayerCameraSettings");
+    r.RegisterComponent<CameraFollowTarget>("CameraFollowTarget");
+    r.RegisterComponent<StickmanCameraFollowTarget>("StickmanCameraFollowTarget");
+    r.RegisterComponent<UniversalCameraFollowTarget>("UniversalCameraFollowTarget");
+    r.RegisterComponent<ThirdPersonOrbitCamera>("ThirdPersonOrbitCamera");
+    r.RegisterComponent<PlayerCameraController>("PlayerCameraController");
 
     r.RegisterSettings<GameAudio>("GameAudio");
     r.RegisterComponent<GameAudioPlayer>("GameAudioPlayer");
