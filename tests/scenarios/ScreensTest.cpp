@@ -129,7 +129,7 @@ TEST_F(ScreensTest, FiveQuickTapsOnTheLevelCounterOpenTheCheatMenuWhichLoadsTheT
     EXPECT_EQ(levels->Options(), (std::vector<std::string>{"Level1", "Level2", "Level3"}));
     TapAt(CentreOf(levels));
     ASSERT_TRUE(levels->IsExpanded());
-    Engine::GameObject* third = app->World().Find("UI/Dropdown List/Items/Item Level3");
+    Engine::GameObject* third = app->World().Find("UI/Dropdown List/Items/Content/Item Level3");
     ASSERT_NE(third, nullptr);
     TapAt(CentreOf(&third->GetTransform()));
     EXPECT_EQ(levels->Value(), 2);
