@@ -104,7 +104,7 @@ void Canvas::Rebuild() {
     }
     GameObject& self = GetGameObject();
     if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
-        root.Alpha = g->Alpha;
+        root.Alpha = std::clamp(g->Alpha, 0.0f, 1.0f);
         root.Blocks = g->BlocksRaycasts;
         root.Interactable = g->Interactable;
     }
@@ -183,7 +183,8 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         here.Local = rt->localRect;
     }
     if (group) {
-        here.Alpha *= group->Alpha;
+        // Kept in [0, 1]: an animation curve may overshoot its keys.
+        here.Alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
         here.Blocks = here.Blocks && group->BlocksRaycasts;
         here.Interactable = here.Interactable && group->Interactable;
     }

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/world/World.h"
 #include "game/flow/ApplicationStates.h"
+#include "game/audio/GameAudioPlayer.h"
 #include "game/flow/SignalBus.h"
 #include "game/ui/UICheatMenu.h"
 #include "game/ui/UICounters.h"
@@ -103,8 +104,20 @@ TEST_F(ScreensTest, TappingTheNextButtonStartsTheFightAndATapBesideItDoesNot) {
     TapAt({r.xMax() + 40, r.center().y});
     Run(10);
     EXPECT_EQ(States().back(), "LevelStartState") << "a tap beside the button is nobody's";
-    TapAt(r.center());
-    Run(2);
+    auto& audio = GameManagement::GameAudioPlayer::Instance();
+    auto clicks = [&] {
+        int n = 0;
+        for (const auto& h : audio.ActiveSources())
+            if (h.Get() && h->Audio == audio.GetAudio("SfxUIClick"))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(clicks(), 0);
+    script.Add({Frame() + 1, App::ScriptedInput::Kind::PointerDown, r.center(), Engine::KeyCode::None});
+    Run(1);
+    EXPECT_EQ(clicks(), 1) << "the button clicks as the finger goes down";
+    script.Add({Frame() + 1, App::ScriptedInput::Kind::PointerUp, r.center(), Engine::KeyCode::None});
+    Run(3);
     EXPECT_EQ(States().back(), "LevelState");
     // Touches on the fight's screen go to the joystick: nothing there catches the pointer.
     EXPECT_EQ(Engine::UI::EventSystem::RaycastTop(app->World(), r.center()), nullptr);
