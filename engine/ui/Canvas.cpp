@@ -85,6 +85,33 @@ void Canvas::Rebuild() {
         worldScaleFactor = s;
         const Vector2 size = own ? own->SizeDelta : Vector2(0.0f);
         const Vector2 p = own ? own->Pivot : Vector2(0.5f);
+        if (KeepInside) {
+            const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+            const float unit = std::min(w / std::max(1.0f, ReferenceResolution.x), h / std::max(1.0f, ReferenceResolution.y));
+            const Engine::Rect safe = Screen::SafeArea();
+            const float x0 = safe.xMin() + ScreenMargins.x * unit, x1 = safe.xMax() - ScreenMargins.z * unit;
+            const float y0 = safe.yMin() + ScreenMargins.y * unit, y1 = safe.yMax() - ScreenMargins.w * unit;
+            // The smallest shift that brings [lo, hi] into [m0, m1]; when the room is too small,
+            // the edge named by `lowWins` stays inside.
+            auto shift = [](float lo, float hi, float m0, float m1, bool lowWins) {
+                float d = 0;
+                if (lowWins) {
+                    if (hi > m1)
+                        d = m1 - hi;
+                    if (lo + d < m0)
+                        d = m0 - lo;
+                } else {
+                    if (lo < m0)
+                        d = m0 - lo;
+                    if (hi + d > m1)
+                        d = m1 - hi;
+                }
+                return d;
+            };
+            const float left = pivot.x - size.x * p.x * s, bottom = pivot.y - size.y * p.y * s;
+            pivot.x += shift(left, left + size.x * s, x0, x1, true);
+            pivot.y += shift(bottom, bottom + size.y * s, y0, y1, false);
+        }
         root.Origin = pivot;
         root.Scale = {s, s};
         root.Local = {-size.x * p.x, -size.y * p.y, size.x, size.y};

@@ -9,7 +9,9 @@
 // its object's world position: each pass projects that point through the main camera (or the one
 // given) and lays the canvas out there, facing the screen, at the size its distance gives it
 // (WorldScale world units per canvas unit). World-space canvases draw before (under) every
-// screen-space one, and a canvas behind the camera is neither drawn nor hit.
+// screen-space one, and a canvas behind the camera is neither drawn nor hit. With KeepInside it is
+// moved, as little as needed, to stay within the screen's safe area less ScreenMargins, so that it
+// never slides under the screen's own bars or off the screen.
 #pragma once
 
 #include "engine/assets/Reflection.h"
@@ -42,6 +44,10 @@ public:
     float WorldScale = 0.01f;
     // World space: the camera that projects it; empty means the main camera at each pass.
     Handle<Camera> WorldCamera;
+    // World space: keep the whole canvas inside the safe area less these margins (left, bottom,
+    // right, top), given in the units of a screen-space canvas of ReferenceResolution.
+    bool KeepInside = false;
+    Vector4 ScreenMargins{0.0f};
 
     // Screen pixels per canvas unit for the current screen (world space: at the last pass's
     // distance from the camera).
@@ -86,6 +92,8 @@ public:
         t.Field("SortingOrder", &Canvas::SortingOrder);
         t.Field("WorldScale", &Canvas::WorldScale, {0});
         t.Field("WorldCamera", &Canvas::WorldCamera);
+        t.Field("KeepInside", &Canvas::KeepInside);
+        t.Field("ScreenMargins", &Canvas::ScreenMargins);
     }
 
 private:

@@ -1,6 +1,7 @@
 // A world-space canvas hangs at its object's world position as the camera sees it: it follows the
 // object across the screen, grows as it comes nearer, draws under the screen's own canvases, and
-// neither draws nor takes touches behind the camera.
+// neither draws nor takes touches behind the camera; told to, it stays inside the safe area less
+// its margins.
 #include "UITestWorld.h"
 
 #include "engine/render/Camera.h"
@@ -68,6 +69,36 @@ TEST_F(WorldCanvasTest, ItHangsWhereTheCameraSeesItsObjectAndShrinksWithDistance
             EXPECT_NEAR(r.width, nearWidth / 2, 0.5f);
         }
     }
+}
+
+TEST_F(WorldCanvasTest, KeptInsideItSlidesOnlyAsFarAsTheSafeAreaLessItsMarginsNeeds) {
+    // A notch of 60 pixels at the top; margins of 100 reference units at the top (50 pixels at
+    // this screen's half scale) and 40 at the left (20 pixels).
+    Screen::SetSafeAreaOverride(Engine::Rect{0, 0, 540, 900});
+    panel->KeepInside = true;
+    panel->ScreenMargins = {40, 0, 0, 100};
+    struct Case {
+        const char* Name;
+        Vector3 At;
+        bool Moves;
+    };
+    const Case cases[] = {{"in the middle", {0, 0, 10}, false},
+                          {"high up", {0, 5.6f, 10}, true},
+                          {"far left", {-5, 0, 10}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Place(c.At);
+        const Vector3 p = cam->WorldToScreenPoint(c.At);
+        const Engine::Rect r = bar->ScreenRect();
+        EXPECT_LE(r.yMax(), 850 + 0.01f);
+        EXPECT_GE(r.xMin(), 20 - 0.01f);
+        const bool moved = std::abs(r.center().x - p.x) > 0.01f || std::abs(r.yMin() - p.y) > 0.01f;
+        EXPECT_EQ(moved, c.Moves);
+        if (c.Moves) {
+            EXPECT_TRUE(std::abs(r.yMax() - 850) < 0.01f || std::abs(r.xMin() - 20) < 0.01f) << "just inside";
+        }
+    }
+    Screen::SetSafeAreaOverride(std::nullopt);
 }
 
 TEST_F(WorldCanvasTest, ItDrawsUnderTheScreenAndNotAtAllBehindTheCamera) {
