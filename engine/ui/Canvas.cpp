@@ -51,8 +51,16 @@ Vector2 Canvas::Size() const {
 
 bool Canvas::Project(Vector2& pivot, float& scale) const {
     const Camera* cam = WorldCamera.Get();
-    if (!cam)
-        cam = Camera::Main(GetWorld());
+    if (!cam) {
+        // The main camera found last time, while it still is one: the search walks the scenes.
+        cam = mainCamera.Get();
+        if (!cam || !cam->Enabled() || !cam->GetGameObject().ActiveInHierarchy() ||
+            cam->GetGameObject().Tag() != Camera::MainCameraTag) {
+            Camera* found = Camera::Main(GetWorld());
+            mainCamera = found;
+            cam = found;
+        }
+    }
     if (!cam)
         return false;
     const Transform& t = GetTransform();

@@ -114,6 +114,7 @@ private:
 
     std::vector<Entry> graphics;
     float worldScaleFactor = 1;
+    mutable Handle<Camera> mainCamera;
     bool visible = true;
     // Objects whose rectangle changed size in the pass; told after it, so that what they do
     // cannot disturb the walk.
