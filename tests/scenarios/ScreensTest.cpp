@@ -9,7 +9,9 @@
 #include "app/ScriptedInput.h"
 #include "core/ui/FrameUIManager.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,7 @@
 #include "game/flow/ApplicationStates.h"
 #include "game/audio/GameAudioPlayer.h"
 #include "game/flow/SignalBus.h"
+#include "game/ui/UIBossHUDPanel.h"
 #include "game/ui/UICheatMenu.h"
 #include "game/ui/UICounters.h"
 #include "game/ui/UIGameFrames.h"
@@ -40,6 +43,8 @@ class ScreensTest : public testing::Test {
 protected:
     void Start(int width = 540, int height = 960, std::optional<Engine::Rect> safeArea = std::nullopt) {
         dir = Scenario::FreshFolder("screens");
+        app.reset();
+        script = App::ScriptedInput(); // a new game counts its frames from the start again
         App::Options o;
         o.Headless = true;
         o.Seed = 1;
@@ -261,6 +266,46 @@ TEST_F(ScreensTest, EveryScreenStaysInsideANotchedPhonesSafeAreaAtEveryAspect) {
             ExpectReadableInsideSafeArea(app->World(), *f, f->GetGameObject().Name());
             f->HideImmidiate();
         }
+        app.reset();
+        Engine::Screen::Reset();
+    }
+}
+
+TEST_F(ScreensTest, TheBossPanelHangsOverTheBossBetweenTheBarsAtEveryAspect) {
+    struct Aspect {
+        const char* Name;
+        int W, H;
+    };
+    const Aspect aspects[] = {{"9:16", 540, 960}, {"9:21", 540, 1260}, {"3:4", 720, 960}};
+    for (const Aspect& a : aspects) {
+        SCOPED_TRACE(a.Name);
+        const float top = a.H * 0.05f, bottom = a.H * 0.03f;
+        const Engine::Rect safe{0, bottom, static_cast<float>(a.W), a.H - top - bottom};
+        Start(a.W, a.H, safe);
+        Run(30);
+        TapAt(NextButtonOf<UI::UILevelStartFrame>()->Rect()->ScreenRect().center());
+        Run(60);
+        ASSERT_EQ(States().back(), "LevelState");
+        Engine::UI::EventSystem::LayoutAll(app->World());
+        auto* panel = app->World().FindObjectOfType<UI::UIBossHUDPanel>();
+        ASSERT_NE(panel, nullptr);
+        auto* canvas = panel->GetComponent<Engine::UI::Canvas>();
+        ASSERT_TRUE(canvas && canvas->IsWorldSpace() && canvas->IsVisible());
+        const Engine::Rect r = panel->GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        const Engine::Rect topBar = app->World().Find("UI/LevelFrame/Safe/TopBar")->GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        const Engine::Rect ammo = app->World().Find("UI/LevelFrame/Safe/AmmoBar")->GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        EXPECT_LE(r.yMax(), topBar.yMin()) << "below the top bar";
+        EXPECT_GE(r.yMin(), ammo.yMax()) << "above the ammunition row";
+        EXPECT_GE(r.xMin(), safe.xMin());
+        EXPECT_LE(r.xMax(), safe.xMax());
+        EXPECT_GE(r.height, 20.0f) << "big enough to read";
+        // Over the boss: centred on it across the screen.
+        auto* cam = Engine::Camera::Main(app->World());
+        ASSERT_NE(cam, nullptr);
+        const Engine::Vector3 boss = cam->WorldToScreenPoint(panel->Boss->GetTransform().Position());
+        EXPECT_NEAR(r.center().x, boss.x, 2.0f);
+        EXPECT_EQ(Engine::UI::EventSystem::RaycastTop(app->World(), r.center()), nullptr)
+            << "the panel takes no touches from the joystick";
         app.reset();
         Engine::Screen::Reset();
     }

@@ -19,6 +19,7 @@
 #include "game/ui/UIGameFrames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <future>
@@ -108,9 +109,11 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
     Scenario::WriteText(work / "drag.jsonl", "{\"frame\":90,\"pointer\":\"down\",\"x\":180,\"y\":200}\n"
                                              "{\"frame\":94,\"pointer\":\"move\",\"x\":230,\"y\":210}\n");
     // The advert: the first finish after the kit's 60 s cooldown asks for one (frames of 0.1 s get
-    // there quickly; the W key wins the fight then running), and the shot is taken during its
-    // 3 s countdown, before --auto-ready taps its close button.
+    // there quickly; the W key wins the fight then running). The shot is taken half a second into
+    // the card's 3 s countdown, before --auto-ready taps its close button: a headless run of the
+    // same game finds the frame of the request.
     Scenario::WriteText(work / "advert.jsonl", "{\"frame\":600,\"key\":\"W\"}\n");
+    const std::string advertGame = "--auto-ready --dt 0.1 --input " + (work / "advert.jsonl").string();
     Scenario::WriteText(work / "cheats.jsonl", "{\"frame\":30,\"key\":\"F1\"}\n");
     struct Shot {
         std::string Screen, Arguments;
@@ -119,10 +122,24 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
         {"level-start", "--screenshot {file} --at-frame 30"},
         {"in-level", "--auto-ready --input " + (work / "drag.jsonl").string() + " --screenshot {file} --at-frame 100"},
         {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 190"},
-        {"advert", "--auto-ready --dt 0.1 --input " + (work / "advert.jsonl").string() + " --screenshot {file} --at-frame 635"},
+        {"advert", advertGame + " --screenshot {file} --at-frame {advert}"},
         {"cheat-menu", "--input " + (work / "cheats.jsonl").string() + " --screenshot {file} --at-frame 40"},
     };
     for (const Aspect& a : Aspects()) {
+        const std::filesystem::path traced = work / ("advert-trace-" + a.Name);
+        std::filesystem::create_directories(traced);
+        ASSERT_EQ(Shoot(Arguments(a) + " --headless --frames 1200 --trace " + (traced / "trace.jsonl").string() + " " +
+                            advertGame,
+                        traced, traced / "log.txt"),
+                  0);
+        int64_t advertFrame = -1;
+        for (const nlohmann::json& event : Scenario::ReadLines(traced / "trace.jsonl")) {
+            if (event.value("signal", "") == "FinishInterAdsRequest" && event.value("time", 0.0) > 60) {
+                advertFrame = event.value("frame", int64_t{-1});
+                break;
+            }
+        }
+        ASSERT_GT(advertFrame, 0) << "no finish after the advert's cooldown";
         std::vector<std::future<int>> runs;
         std::vector<std::filesystem::path> files;
         for (const Shot& s : shots) {
@@ -130,6 +147,8 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
             std::filesystem::remove(file);
             std::string args = s.Arguments;
             args.replace(args.find("{file}"), 6, file.string());
+            if (const size_t at = args.find("{advert}"); at != std::string::npos)
+                args.replace(at, 8, std::to_string(advertFrame + 5));
             const std::filesystem::path data = work / (s.Screen + "-" + a.Name);
             std::filesystem::create_directories(data);
             files.push_back(file);
