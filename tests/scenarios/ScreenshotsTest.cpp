@@ -118,13 +118,13 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
     struct Shot {
         std::string Screen, Arguments;
     };
-    const std::vector<Shot> shots = {
+    std::vector<Shot> shots = {
         {"level-start", "--screenshot {file} --at-frame 30"},
         {"in-level", "--auto-ready --input " + (work / "drag.jsonl").string() + " --screenshot {file} --at-frame 100"},
         {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 190"},
-        {"advert", advertGame + " --screenshot {file} --at-frame {advert}"},
-        {"cheat-menu", "--input " + (work / "cheats.jsonl").string() + " --screenshot {file} --at-frame 40"},
     };
+    shots.push_back({"advert", advertGame + " --screenshot {file} --at-frame {advert}"});
+    shots.push_back({"cheat-menu", "--input " + (work / "cheats.jsonl").string() + " --screenshot {file} --at-frame 40"});
     for (const Aspect& a : Aspects()) {
         const std::filesystem::path traced = work / ("advert-trace-" + a.Name);
         std::filesystem::create_directories(traced);
