@@ -42,7 +42,8 @@ public:
     // World space: world units per canvas unit (before the object's scale); the canvas's own
     // rectangle (its size delta and pivot) gives its size and the point that hangs at the object.
     float WorldScale = 0.01f;
-    // World space: the camera that projects it; empty means the main camera at each pass.
+    // World space: the camera that projects it; empty means the main camera (looked up again only
+    // once the one found is no longer an enabled, active main camera).
     Handle<Camera> WorldCamera;
     // World space: keep the whole canvas inside the safe area less these margins (left, bottom,
     // right, top), given in the units of a screen-space canvas of ReferenceResolution.
