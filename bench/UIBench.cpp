@@ -1,12 +1,14 @@
-// The in-level HUD's cost per frame at 1080 x 1920: the layout pass and a hit test (what the event
-// system does before Update, headless too), and building the screen's vertices and batches (what
-// the UI system does before the renderer's turn: layout, every graphic's triangles, the texts'
-// glyphs, batching), steady and with the ammunition count changing every frame (its text laid out
+// The in-level HUD's cost per frame at 1080 x 1920, with the boss's world-space panel projected
+// through a camera: the layout pass and a hit test (what the event system does before Update,
+// headless too), and building the screen's vertices and batches (what the UI system does before
+// the renderer's turn: layout, every graphic's triangles, the texts' glyphs, batching), steady and
+// with the ammunition count and the boss's health changing every frame (their texts laid out
 // again). Reported per frame: draw calls (batches), vertices, and heap allocations, counted by
 // replacing the global allocator.
 #include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ScreenDraw.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -52,6 +54,14 @@ Hud& TheHud() {
         GameObject* frame = h.TheWorld->Instantiate(h.Assets->FindTemplate("LevelFrame"), &canvas.GetTransform());
         if (frame)
             frame->GetComponent<Tovarin::Quellbrand::UI::UILevelFrame>()->ShowImmidiate();
+        GameObject& cam = h.TheWorld->CreateGameObject("Camera");
+        cam.SetTag(Camera::MainCameraTag);
+        cam.AddComponent<Camera>();
+        cam.GetTransform().SetPosition({0, 6, -14});
+        if (GameObject* panel = h.TheWorld->Instantiate(h.Assets->FindTemplate("BossHUDPanel")))
+            panel->GetTransform().SetPosition({0, 7.2f, 0});
+        SignalBus::BossHealthMax.SetValue(680);
+        SignalBus::BossHealthCurrent.SetValue(570);
         SignalBus::PlayerAmmoCount.SetValue(37);
         for (int i = 0; i < 5; ++i)
             h.TheWorld->Step(1.0f / 60);
@@ -101,6 +111,7 @@ void BM_HudBuildCountChanging(benchmark::State& state) {
     int count = 0;
     for (auto _ : state) {
         SignalBus::PlayerAmmoCount.SetValue(count = (count + 1) % 60);
+        SignalBus::BossHealthCurrent.SetValue(600 - count);
         const uint64_t before = Bench::AllocationCount();
         h.System->BuildLayer(*h.TheWorld);
         allocations += Bench::AllocationCount() - before;

@@ -22,6 +22,8 @@ Engine::Routine ScrollUtilities::ScrollToCenter(Engine::UI::ScrollRect& scroll, 
     Engine::UI::RectTransform* viewport = s ? s->Viewport.Get() : nullptr;
     if (!content || !viewport || !it)
         co_return;
+    // A glide left from a fling would fight the routine's steps.
+    s->StopMovement();
     const float c = viewport->ScreenToLocal(content->Position()).y;
     const float i = viewport->ScreenToLocal(it->Position()).y;
     const float target = c - i - 0.5f * Engine::UI::Canvas::ComputeLocalRect(*viewport).height;

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/platform/Screen.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -60,35 +62,113 @@ LayoutRole RoleOf(const Component& comp) {
 } // namespace
 
 float Canvas::ScaleFactor() const {
+    if (IsWorldSpace())
+        return worldScaleFactor;
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     const float rw = std::max(1.0f, ReferenceResolution.x), rh = std::max(1.0f, ReferenceResolution.y);
     return std::min(w / rw, h / rh);
 }
 
 Vector2 Canvas::Size() const {
+    if (IsWorldSpace()) {
+        const RectTransform* own = GetComponent<RectTransform>();
+        return own ? own->SizeDelta : Vector2(0.0f);
+    }
     const float s = ScaleFactor();
     return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+}
+
+bool Canvas::Project(Vector2& pivot, float& scale) const {
+    const Camera* cam = WorldCamera.Get();
+    if (!cam) {
+        // The main camera found last time, while it still is one: the search walks the scenes.
+        cam = mainCamera.Get();
+        if (!cam || !cam->Enabled() || !cam->GetGameObject().ActiveInHierarchy() ||
+            cam->GetGameObject().Tag() != Camera::MainCameraTag) {
+            Camera* found = Camera::Main(GetWorld());
+            mainCamera = found;
+            cam = found;
+        }
+    }
+    if (!cam)
+        return false;
+    const Transform& t = GetTransform();
+    const Vector3 at = t.Position();
+    const Vector3 p = cam->WorldToScreenPoint(at);
+    if (!(p.z > cam->NearClipPlane))
+        return false;
+    // One canvas unit along the camera's up axis at the canvas's distance, in pixels.
+    const Vector3 s = t.LossyScale();
+    const float unit = WorldScale * std::max(std::abs(s.x), std::abs(s.y));
+    const Vector3 q = cam->WorldToScreenPoint(at + cam->GetTransform().Up() * unit);
+    scale = std::abs(q.y - p.y) + std::abs(q.x - p.x);
+    pivot = {p.x, p.y};
+    return std::isfinite(scale) && scale > 0;
 }
 
 void Canvas::Rebuild() {
     graphics.clear();
     resized.clear();
-    const float s = ScaleFactor();
-    Parent root;
-    root.Scale = {s, s};
-    root.Local = {0, 0, Screen::Width() / s, Screen::Height() / s};
     const int64_t frame = GetWorld().GetClock().FrameCount;
-    if (RectTransform* own = GetComponent<RectTransform>()) {
+    RectTransform* own = GetComponent<RectTransform>();
+    Parent root;
+    Engine::Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    if (IsWorldSpace()) {
+        Vector2 pivot;
+        float s = 0;
+        visible = Project(pivot, s);
+        if (!visible)
+            return;
+        worldScaleFactor = s;
+        const Vector2 size = own ? own->SizeDelta : Vector2(0.0f);
+        const Vector2 p = own ? own->Pivot : Vector2(0.5f);
+        if (KeepInside) {
+            const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+            const float unit = std::min(w / std::max(1.0f, ReferenceResolution.x), h / std::max(1.0f, ReferenceResolution.y));
+            const Engine::Rect safe = Screen::SafeArea();
+            const float x0 = safe.xMin() + ScreenMargins.x * unit, x1 = safe.xMax() - ScreenMargins.z * unit;
+            const float y0 = safe.yMin() + ScreenMargins.y * unit, y1 = safe.yMax() - ScreenMargins.w * unit;
+            // The smallest shift that brings [lo, hi] into [m0, m1]; when the room is too small,
+            // the edge named by `lowWins` stays inside.
+            auto shift = [](float lo, float hi, float m0, float m1, bool lowWins) {
+                float d = 0;
+                if (lowWins) {
+                    if (hi > m1)
+                        d = m1 - hi;
+                    if (lo + d < m0)
+                        d = m0 - lo;
+                } else {
+                    if (lo < m0)
+                        d = m0 - lo;
+                    if (hi + d > m1)
+                        d = m1 - hi;
+                }
+                return d;
+            };
+            const float left = pivot.x - size.x * p.x * s, bottom = pivot.y - size.y * p.y * s;
+            pivot.x += shift(left, left + size.x * s, x0, x1, true);
+            pivot.y += shift(bottom, bottom + size.y * s, y0, y1, false);
+        }
+        root.Origin = pivot;
+        root.Scale = {s, s};
+        root.Local = {-size.x * p.x, -size.y * p.y, size.x, size.y};
+        screen = {pivot.x + root.Local.x * s, pivot.y + root.Local.y * s, size.x * s, size.y * s};
+    } else {
+        const float s = ScaleFactor();
+        root.Scale = {s, s};
+        root.Local = {0, 0, Screen::Width() / s, Screen::Height() / s};
+    }
+    if (own) {
         own->localRect = root.Local;
-        own->screenRect = {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-        own->pixelOrigin = {0, 0};
+        own->screenRect = screen;
+        own->pixelOrigin = root.Origin;
         own->pixelScale = root.Scale;
         own->canvas = this;
         own->layoutFrame = frame;
     }
     GameObject& self = GetGameObject();
     if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
-        root.Alpha = g->Alpha;
+        root.Alpha = std::clamp(g->Alpha, 0.0f, 1.0f);
         root.Blocks = g->BlocksRaycasts;
         root.Interactable = g->Interactable;
     }
@@ -172,7 +252,8 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         here.Local = rt->localRect;
     }
     if (group) {
-        here.Alpha *= group->Alpha;
+        // Kept in [0, 1]: an animation curve may overshoot its keys.
+        here.Alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
         here.Blocks = here.Blocks && group->BlocksRaycasts;
         here.Interactable = here.Interactable && group->Interactable;
     }
@@ -312,8 +393,13 @@ void Canvas::Collect(World& world, std::vector<Canvas*>& out) {
         if (&c->GetWorld() == &world && c->GetGameObject().ActiveInHierarchy())
             out.push_back(c);
     // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
+    auto before = [](const Canvas* a, const Canvas* b) {
+        if (a->IsWorldSpace() != b->IsWorldSpace())
+            return a->IsWorldSpace();
+        return a->SortingOrder < b->SortingOrder;
+    };
     for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && out[j]->SortingOrder < out[j - 1]->SortingOrder; --j)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j)
             std::swap(out[j], out[j - 1]);
 }
 

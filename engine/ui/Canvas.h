@@ -5,10 +5,19 @@
 // rules (alpha, ray-cast blocking, interactable, nested) and the masks, and lists the enabled
 // graphics in drawing order. The event system runs a pass before it hit-tests (before Update); the
 // UI system runs one before it draws (after LateUpdate). Headless runs lay out and hit-test the same.
+// A world-space canvas (a panel over a character) is instead a rectangle of its own size hanging at
+// its object's world position: each pass projects that point through the main camera (or the one
+// given) and lays the canvas out there, facing the screen, at the size its distance gives it
+// (WorldScale world units per canvas unit). World-space canvases draw before (under) every
+// screen-space one, and a canvas behind the camera is neither drawn nor hit. With KeepInside it is
+// moved, as little as needed, to stay within the screen's safe area less ScreenMargins, so that it
+// never slides under the screen's own bars or off the screen.
 #pragma once
 
 #include "engine/assets/Reflection.h"
+#include "engine/handle/Handle.h"
 #include "engine/math/Types.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UIVertex.h"
 
@@ -21,16 +30,34 @@ class Graphic;
 class LayoutGroup;
 class RectTransform;
 
+enum class CanvasRenderMode : int { ScreenSpace, WorldSpace };
+
 class Canvas : public UIBehaviour {
 public:
+    CanvasRenderMode RenderMode = CanvasRenderMode::ScreenSpace;
     Vector2 ReferenceResolution{1080, 1920};
-    // Canvases draw in ascending order and take the pointer in descending order.
+    // Canvases draw in ascending order and take the pointer in descending order (world-space
+    // canvases all come before the screen-space ones).
     int SortingOrder = 0;
+    // World space: world units per canvas unit (before the object's scale); the canvas's own
+    // rectangle (its size delta and pivot) gives its size and the point that hangs at the object.
+    float WorldScale = 0.01f;
+    // World space: the camera that projects it; empty means the main camera (looked up again only
+    // once the one found is no longer an enabled, active main camera).
+    Handle<Camera> WorldCamera;
+    // World space: keep the whole canvas inside the safe area less these margins (left, bottom,
+    // right, top), given in the units of a screen-space canvas of ReferenceResolution.
+    bool KeepInside = false;
+    Vector4 ScreenMargins{0.0f};
 
-    // Screen pixels per canvas unit for the current screen.
+    // Screen pixels per canvas unit for the current screen (world space: at the last pass's
+    // distance from the camera).
     float ScaleFactor() const;
     // The canvas's rectangle in canvas units.
     Vector2 Size() const;
+    bool IsWorldSpace() const { return RenderMode == CanvasRenderMode::WorldSpace; }
+    // World space: whether the last pass found the canvas in front of its camera.
+    bool IsVisible() const { return visible; }
 
     // Lays out every active rectangle below the canvas for the current screen.
     void Rebuild();
@@ -61,8 +88,13 @@ public:
     void OnDisable() override;
 
     static void Describe(RecordBuilder<Canvas>& t) {
+        t.Field("RenderMode", &Canvas::RenderMode);
         t.Field("ReferenceResolution", &Canvas::ReferenceResolution);
         t.Field("SortingOrder", &Canvas::SortingOrder);
+        t.Field("WorldScale", &Canvas::WorldScale, {0});
+        t.Field("WorldCamera", &Canvas::WorldCamera);
+        t.Field("KeepInside", &Canvas::KeepInside);
+        t.Field("ScreenMargins", &Canvas::ScreenMargins);
     }
 
 private:
@@ -76,12 +108,22 @@ private:
         std::optional<Engine::Rect> Clip;
     };
     void Visit(GameObject& object, const Parent& parent, int64_t frame);
+    // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;
+    // false when it lies behind the camera or there is no camera.
+    bool Project(Vector2& pivot, float& scale) const;
     static void Arrange(GameObject& object, const LayoutGroup& group);
 
     std::vector<Entry> graphics;
+    float worldScaleFactor = 1;
+    mutable Handle<Camera> mainCamera;
+    bool visible = true;
     // Objects whose rectangle changed size in the pass; told after it, so that what they do
     // cannot disturb the walk.
     std::vector<Handle<RectTransform>> resized;
 };
 
 } // namespace Engine::UI
+
+template <> struct Engine::EnumNames<Engine::UI::CanvasRenderMode> {
+    static std::vector<std::pair<std::string, int>> Values() { return {{"ScreenSpace", 0}, {"WorldSpace", 1}}; }
+};

@@ -3,7 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
@@ -57,7 +59,8 @@ void Dropdown::Show() {
     const float scale = canvas->ScaleFactor();
     const Engine::Rect at = own ? own->ScreenRect() : Engine::Rect{0, 0, 0, 0};
     const float width = std::max(at.width / scale, 400.0f);
-    const float height = ItemHeight * static_cast<float>(options.size());
+    const float total = ItemHeight * static_cast<float>(options.size());
+    const float height = std::min({total, MaxListHeight, canvas->Size().y});
     // Below the control when it fits, else above it.
     float top = at.yMin() / scale;
     if (top - height < 0)
@@ -71,8 +74,21 @@ void Dropdown::Show() {
     auto& panelImage = panel.AddComponent<Image>();
     panelImage.Shape = ImageShape::RoundedRectangle;
     panelImage.TintColor = ListColor;
+    panel.AddComponent<RectMask>();
+    GameObject& content = world.CreateGameObject("Content", &panel.GetTransform());
+    auto& contentRect = content.AddComponent<RectTransform>();
+    contentRect.AnchorMin = {0, 1};
+    contentRect.AnchorMax = {1, 1};
+    contentRect.Pivot = {0.5f, 1};
+    contentRect.SizeDelta = {0, total};
+    // The chosen row in the middle of the list, as far as the ends allow.
+    contentRect.AnchoredPosition = {
+        0, std::clamp(ItemHeight * (static_cast<float>(value) + 0.5f) - height * 0.5f, 0.0f, total - height)};
+    auto& scroll = panel.AddComponent<ScrollRect>();
+    scroll.Content = contentRect;
+    scroll.Viewport = panelRect;
     for (size_t i = 0; i < options.size(); ++i) {
-        GameObject& item = world.CreateGameObject("Item " + options[i], &panel.GetTransform());
+        GameObject& item = world.CreateGameObject("Item " + options[i], &content.GetTransform());
         auto& r = item.AddComponent<RectTransform>();
         r.AnchorMin = {0, 1};
         r.AnchorMax = {1, 1};

@@ -1,6 +1,7 @@
 // A drop-down list: shows the chosen option's text; a click opens the list of options over the
-// whole screen (a shade that closes it when tapped, and one row per option above it); a row's
-// click chooses it and closes the list. Listeners hear the new index.
+// whole screen (a shade that closes it when tapped, and one row per option above it, in a scroll
+// view when they are more than MaxListHeight holds, scrolled to the chosen one); a row's click
+// chooses it and closes the list, a drag scrolls it. Listeners hear the new index.
 #pragma once
 
 #include "engine/ui/Selectable.h"
@@ -18,6 +19,8 @@ public:
     // Canvas units of one row of the open list.
     float ItemHeight = 120;
     float ItemFontSize = 48;
+    // Canvas units the open list may take at most (and never more than the screen).
+    float MaxListHeight = 840;
     Color ListColor{0.16f, 0.18f, 0.24f, 1};
     Color ItemTextColor = Color::White();
     UIEvent<int> OnValueChanged;
@@ -41,6 +44,7 @@ public:
         t.Field("CaptionText", &Dropdown::CaptionText);
         t.Field("ItemHeight", &Dropdown::ItemHeight, {1});
         t.Field("ItemFontSize", &Dropdown::ItemFontSize, {1});
+        t.Field("MaxListHeight", &Dropdown::MaxListHeight, {1});
         t.Field("ListColor", &Dropdown::ListColor);
         t.Field("ItemTextColor", &Dropdown::ItemTextColor);
         t.Field("Options", &Dropdown::options);

@@ -22,6 +22,14 @@ GameObject* HandlerOf(GameObject* object) {
     return nullptr;
 }
 
+GameObject* DragHandlerOf(GameObject* object) {
+    for (GameObject* go = object; go; go = go->ParentObject())
+        for (const auto& c : go->Components())
+            if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && !b->IsDestroyed() && b->CatchesDrag())
+                return go;
+    return nullptr;
+}
+
 } // namespace
 
 void EventSystem::LayoutAll(World& world) {
@@ -80,21 +88,33 @@ void EventSystem::Update() {
         data.Dragging = false;
         dragging = false;
         pressed = under;
+        const Canvas::Entry* top = RaycastTop(world, p);
+        dragTarget = top ? DragHandlerOf(&top->Target->GetGameObject()) : nullptr;
         data.PointerPress = under;
         Send(under, [&](UIBehaviour& b) { b.OnPointerDown(data); });
+        // A scroll view under a button also hears the finger go down (a glide stops).
+        if (GameObject* d = dragTarget.Get(); d && d != under)
+            Send(d, [&](UIBehaviour& b) { b.OnPointerDown(data); });
     } else if (input.PointerHeld() && ownsGesture) {
         input.CapturePointer();
     }
 
-    if (input.PointerHeld() && pressed.Get()) {
+    if (input.PointerHeld() && (pressed.Get() || dragTarget.Get())) {
         const Vector2 d = p - data.PressPosition;
         if (!dragging && std::sqrt(d.x * d.x + d.y * d.y) >= DragThreshold) {
             dragging = true;
             data.Dragging = true;
-            Send(pressed.Get(), [&](UIBehaviour& b) { b.OnBeginDrag(data); });
+            GameObject* target = dragTarget.Get();
+            if (GameObject* was = pressed.Get(); target && was && was != target) {
+                // The gesture is the scroll view's now: the button under the finger lets go.
+                Send(was, [&](UIBehaviour& b) { b.OnPointerUp(data); });
+                pressed = nullptr;
+                data.PointerPress = nullptr;
+            }
+            Send(target, [&](UIBehaviour& b) { b.OnBeginDrag(data); });
         }
         if (dragging && (data.Delta.x != 0 || data.Delta.y != 0))
-            Send(pressed.Get(), [&](UIBehaviour& b) { b.OnDrag(data); });
+            Send(dragTarget.Get(), [&](UIBehaviour& b) { b.OnDrag(data); });
     }
 
     if (input.PointerReleased()) {
@@ -104,8 +124,9 @@ void EventSystem::Update() {
         if (target && pressed.Get() && PointerTarget(world, p) == target)
             Send(target, [&](UIBehaviour& b) { b.OnPointerClick(data); });
         if (dragging)
-            Send(pressed.Get(), [&](UIBehaviour& b) { b.OnEndDrag(data); });
+            Send(dragTarget.Get(), [&](UIBehaviour& b) { b.OnEndDrag(data); });
         pressed = nullptr;
+        dragTarget = nullptr;
         dragging = false;
         data.Dragging = false;
         data.PointerPress = nullptr;
@@ -115,6 +136,7 @@ void EventSystem::Update() {
 
 void EventSystem::OnDisable() {
     pressed = nullptr;
+    dragTarget = nullptr;
     hovered = nullptr;
     dragging = false;
     ownsGesture = false;

@@ -3,7 +3,9 @@
 // (canvases in descending sorting order, graphics from the last drawn); the object that takes the
 // events is the nearest one at or above that graphic with a behaviour that catches the pointer.
 // It sends down on a press, up on the release, click when the release is over the object that took
-// the press, enter and exit as the object under the pointer changes, and drags. A press that lands
+// the press, enter and exit as the object under the pointer changes, and drags: to the nearest
+// object at or above the pressed one that takes drags; when that is not the pressed object (a list
+// of buttons in a scroll view), the press is called off as the drag begins (up, and no click). A press that lands
 // on any ray-cast target is the UI's: the game's view of the pointer (the joystick) does not see
 // that gesture; a press that lands on nothing goes to the game.
 #pragma once
@@ -41,6 +43,7 @@ private:
 
     PointerEventData data;
     Handle<GameObject> pressed;
+    Handle<GameObject> dragTarget;
     Handle<GameObject> hovered;
     bool dragging = false;
     bool ownsGesture = false;

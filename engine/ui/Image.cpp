@@ -86,8 +86,19 @@ void Image::PopulateMesh(VertexStream& out, const Engine::Rect& r, Vector2 pixel
         return;
     if (Filled && fillAmount <= 0)
         return;
-    const size_t first = out.size();
     const float k = std::min(pixelScale.x, pixelScale.y);
+    const MeshKey key{r, k, c, Shape, Icon, CornerRadius, Thickness, Filled, fillAmount};
+    // A steady image (most of a screen) copies the triangles it wrote last time.
+    if (!(key == cachedKey)) {
+        cached.clear();
+        WriteShape(cached, r, k, c);
+        cachedKey = key;
+    }
+    out.insert(out.end(), cached.begin(), cached.end());
+}
+
+void Image::WriteShape(VertexStream& out, const Engine::Rect& r, float k, Color32 c) const {
+    const size_t first = out.size();
     switch (Shape) {
     case ImageShape::Rectangle: {
         const Vector2 a{r.xMin(), r.yMin()}, b{r.xMax(), r.yMin()}, cc{r.xMax(), r.yMax()}, d{r.xMin(), r.yMax()};

@@ -43,7 +43,24 @@ public:
     }
 
 private:
+    // The triangles of the current look, at `r` in pixels with `k` pixels per canvas unit.
+    void WriteShape(VertexStream& out, const Engine::Rect& r, float k, Color32 c) const;
+
     float fillAmount = 1;
+    // What the kept triangles were made from.
+    struct MeshKey {
+        Engine::Rect At{0, 0, -1, -1};
+        float Scale = 0;
+        Color32 Tint;
+        ImageShape Shape = ImageShape::Rectangle;
+        ImageIcon Icon = ImageIcon::Bullet;
+        float CornerRadius = 0, Thickness = 0;
+        bool Filled = false;
+        float FillAmount = 0;
+        bool operator==(const MeshKey&) const = default;
+    };
+    MeshKey cachedKey;
+    VertexStream cached;
 };
 
 // Shape writers shared with other graphics (the drop-down's arrow). Points in screen pixels.

@@ -21,6 +21,7 @@ public:
     void SetValue(float v);
     float NormalizedValue() const;
 
+    bool CatchesDrag() const override { return true; }
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void LateUpdate() override;

@@ -26,6 +26,9 @@ class UIBehaviour : public Behaviour {
 public:
     // Whether the event system sends this behaviour pointer callbacks.
     virtual bool CatchesPointer() const { return false; }
+    // Whether it takes drags (a scroll view, a slider): a drag goes to the nearest such object at or
+    // above the one pressed, and when that is another object, the press is called off (up, no click).
+    virtual bool CatchesDrag() const { return false; }
     // Pointer callbacks, from the event system's update (before every other behaviour's Update).
     virtual void OnPointerDown(PointerEventData& e) { (void)e; }
     virtual void OnPointerUp(PointerEventData& e) { (void)e; }

@@ -4,6 +4,8 @@
 
 namespace Tovarin::Quellbrand::UI {
 
-void ClickPlayer::OnPointerDown() { GameManagement::GameAudioPlayer::Instance().Play(gameAudio, 0); }
+void ClickPlayer::OnPointerDown(Engine::UI::PointerEventData&) {
+    GameManagement::GameAudioPlayer::Instance().Play(gameAudio, 0);
+}
 
 } // namespace Tovarin::Quellbrand::UI

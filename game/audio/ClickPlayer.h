@@ -1,17 +1,18 @@
-// Plays a sound of the library when its UI element is pressed. The UI's pointer event system
-// calls OnPointerDown on the components of the element under the pointer.
+// Plays a sound of the library when its UI element is pressed: the UI's event system sends the
+// press to the components of the element under the pointer (a button's own object, in the frames).
 #pragma once
 
 #include "engine/assets/Reflection.h"
-#include "engine/object/Component.h"
+#include "engine/ui/UIBehaviour.h"
 #include "game/audio/GameAudio.h"
 
 namespace Tovarin::Quellbrand::UI {
 
-class ClickPlayer : public Engine::Behaviour {
+class ClickPlayer : public Engine::UI::UIBehaviour {
 public:
+    bool CatchesPointer() const override { return true; }
     // The pointer went down on this element: the sound plays at once, non-positional.
-    void OnPointerDown();
+    void OnPointerDown(Engine::UI::PointerEventData& e) override;
 
     static void Describe(Engine::RecordBuilder<ClickPlayer>& t) {
         t.Field("gameAudio", &ClickPlayer::gameAudio);

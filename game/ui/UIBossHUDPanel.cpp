@@ -37,18 +37,18 @@ void UIBossHUDPanel::Listen(bool isOn) {
 void UIBossHUDPanel::OnHealthChanged(int) { RefreshHealth(); }
 
 void UIBossHUDPanel::RefreshHealth() {
-    Engine::TextMesh* text = HealthText.Get();
+    Engine::UI::Text* text = HealthText.Get();
     if (!text)
         return;
     const int current = SignalBus::BossHealthCurrent.Value();
     const int max = SignalBus::BossHealthMax.Value();
     std::string error;
-    if (!::Core::TextFormat::TryFormat(HealthFormat, {current, max}, text->Text, error)) {
+    if (!::Core::TextFormat::TryFormat(HealthFormat, {current, max}, text->Value, error)) {
         if (!formatReported)
             Engine::Log::Error("[UIBossHUDPanel] '" + GetGameObject().Path() + "' field HealthFormat \"" +
                                Engine::Log::Excerpt(HealthFormat) + "\": " + error);
         formatReported = true;
-        text->Text = std::to_string(current) + " / " + std::to_string(max);
+        text->Value = std::to_string(current) + " / " + std::to_string(max);
     }
 }
 

@@ -1,7 +1,8 @@
 // The boss's floating panel: it hangs in the world above its boss, keeps to the boss's position
-// plus an offset and turns to the camera late in each frame. It shows the boss's health from the
-// signal bus as world text; what else it shows (a bar) hangs below it in its template and listens
-// to the bus on its own.
+// plus an offset and turns to the camera late in each frame. Its template makes it a world-space
+// canvas, so what it shows follows the boss through the camera. It writes the boss's health from
+// the signal bus into its text; what else it shows (a bar) hangs below it in its template and
+// listens to the bus on its own.
 #pragma once
 
 #include "engine/assets/Reflection.h"
@@ -9,7 +10,7 @@
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 #include "engine/render/Camera.h"
-#include "engine/render/TextMesh.h"
+#include "engine/ui/Text.h"
 #include "game/boss/BossMain.h"
 
 #include <string>
@@ -25,7 +26,7 @@ public:
     // The camera the panel turns to: the main camera at the moment of Bind.
     Engine::Handle<Engine::Camera> Cam;
     // Where the health is written; none shows no text.
-    Engine::Handle<Engine::TextMesh> HealthText;
+    Engine::Handle<Engine::UI::Text> HealthText;
     // {0} is SignalBus.BossHealthCurrent, {1} SignalBus.BossHealthMax.
     std::string HealthFormat = "{0} / {1}";
 

@@ -9,13 +9,17 @@
 #include "app/ScriptedInput.h"
 #include "core/ui/FrameUIManager.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/world/World.h"
 #include "game/flow/ApplicationStates.h"
+#include "game/audio/GameAudioPlayer.h"
 #include "game/flow/SignalBus.h"
+#include "game/ui/UIBossHUDPanel.h"
 #include "game/ui/UICheatMenu.h"
 #include "game/ui/UICounters.h"
 #include "game/ui/UIGameFrames.h"
@@ -39,6 +43,8 @@ class ScreensTest : public testing::Test {
 protected:
     void Start(int width = 540, int height = 960, std::optional<Engine::Rect> safeArea = std::nullopt) {
         dir = Scenario::FreshFolder("screens");
+        app.reset();
+        script = App::ScriptedInput(); // a new game counts its frames from the start again
         App::Options o;
         o.Headless = true;
         o.Seed = 1;
@@ -103,8 +109,20 @@ TEST_F(ScreensTest, TappingTheNextButtonStartsTheFightAndATapBesideItDoesNot) {
     TapAt({r.xMax() + 40, r.center().y});
     Run(10);
     EXPECT_EQ(States().back(), "LevelStartState") << "a tap beside the button is nobody's";
-    TapAt(r.center());
-    Run(2);
+    auto& audio = GameManagement::GameAudioPlayer::Instance();
+    auto clicks = [&] {
+        int n = 0;
+        for (const auto& h : audio.ActiveSources())
+            if (h.Get() && h->Audio == audio.GetAudio("SfxUIClick"))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(clicks(), 0);
+    script.Add({Frame() + 1, App::ScriptedInput::Kind::PointerDown, r.center(), Engine::KeyCode::None});
+    Run(1);
+    EXPECT_EQ(clicks(), 1) << "the button clicks as the finger goes down";
+    script.Add({Frame() + 1, App::ScriptedInput::Kind::PointerUp, r.center(), Engine::KeyCode::None});
+    Run(3);
     EXPECT_EQ(States().back(), "LevelState");
     // Touches on the fight's screen go to the joystick: nothing there catches the pointer.
     EXPECT_EQ(Engine::UI::EventSystem::RaycastTop(app->World(), r.center()), nullptr);
@@ -129,7 +147,7 @@ TEST_F(ScreensTest, FiveQuickTapsOnTheLevelCounterOpenTheCheatMenuWhichLoadsTheT
     EXPECT_EQ(levels->Options(), (std::vector<std::string>{"Level1", "Level2", "Level3"}));
     TapAt(CentreOf(levels));
     ASSERT_TRUE(levels->IsExpanded());
-    Engine::GameObject* third = app->World().Find("UI/Dropdown List/Items/Item Level3");
+    Engine::GameObject* third = app->World().Find("UI/Dropdown List/Items/Content/Item Level3");
     ASSERT_NE(third, nullptr);
     TapAt(CentreOf(&third->GetTransform()));
     EXPECT_EQ(levels->Value(), 2);
@@ -248,6 +266,46 @@ TEST_F(ScreensTest, EveryScreenStaysInsideANotchedPhonesSafeAreaAtEveryAspect) {
             ExpectReadableInsideSafeArea(app->World(), *f, f->GetGameObject().Name());
             f->HideImmidiate();
         }
+        app.reset();
+        Engine::Screen::Reset();
+    }
+}
+
+TEST_F(ScreensTest, TheBossPanelHangsOverTheBossBetweenTheBarsAtEveryAspect) {
+    struct Aspect {
+        const char* Name;
+        int W, H;
+    };
+    const Aspect aspects[] = {{"9:16", 540, 960}, {"9:21", 540, 1260}, {"3:4", 720, 960}};
+    for (const Aspect& a : aspects) {
+        SCOPED_TRACE(a.Name);
+        const float top = a.H * 0.05f, bottom = a.H * 0.03f;
+        const Engine::Rect safe{0, bottom, static_cast<float>(a.W), a.H - top - bottom};
+        Start(a.W, a.H, safe);
+        Run(30);
+        TapAt(NextButtonOf<UI::UILevelStartFrame>()->Rect()->ScreenRect().center());
+        Run(60);
+        ASSERT_EQ(States().back(), "LevelState");
+        Engine::UI::EventSystem::LayoutAll(app->World());
+        auto* panel = app->World().FindObjectOfType<UI::UIBossHUDPanel>();
+        ASSERT_NE(panel, nullptr);
+        auto* canvas = panel->GetComponent<Engine::UI::Canvas>();
+        ASSERT_TRUE(canvas && canvas->IsWorldSpace() && canvas->IsVisible());
+        const Engine::Rect r = panel->GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        const Engine::Rect topBar = app->World().Find("UI/LevelFrame/Safe/TopBar")->GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        const Engine::Rect ammo = app->World().Find("UI/LevelFrame/Safe/AmmoBar")->GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        EXPECT_LE(r.yMax(), topBar.yMin()) << "below the top bar";
+        EXPECT_GE(r.yMin(), ammo.yMax()) << "above the ammunition row";
+        EXPECT_GE(r.xMin(), safe.xMin());
+        EXPECT_LE(r.xMax(), safe.xMax());
+        EXPECT_GE(r.height, 20.0f) << "big enough to read";
+        // Over the boss: centred on it across the screen.
+        auto* cam = Engine::Camera::Main(app->World());
+        ASSERT_NE(cam, nullptr);
+        const Engine::Vector3 boss = cam->WorldToScreenPoint(panel->Boss->GetTransform().Position());
+        EXPECT_NEAR(r.center().x, boss.x, 2.0f);
+        EXPECT_EQ(Engine::UI::EventSystem::RaycastTop(app->World(), r.center()), nullptr)
+            << "the panel takes no touches from the joystick";
         app.reset();
         Engine::Screen::Reset();
     }

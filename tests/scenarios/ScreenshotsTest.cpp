@@ -1,8 +1,9 @@
-// The three screens drawn for real (Mesa's software renderer through SDL's offscreen driver) at
-// 9:16, 9:21 and 3:4 with a notched phone's insets, kept as PNG files beside the test build
-// ("screens/<screen>-<aspect>.png" under the tests' scratch folder) for people to look at. Each
-// shot is also checked where the layout says: the next button's colour at its centre, the boss
-// bar's red in the fight.
+// The three screens, the house advert's card and the cheat menu drawn for real (Mesa's software
+// renderer through SDL's offscreen driver) at 9:16, 9:21 and 3:4 with a notched phone's insets,
+// kept as PNG files beside the test build ("screens/<screen>-<aspect>.png" under the tests' scratch
+// folder) for people to look at. Each shot is also checked where the layout says: the next
+// button's colour at its centre, the boss bar's red in the fight, the advert's poster and the
+// cheat menu's card in the middle of the screen.
 #include "ScenarioSupport.h"
 
 #include "app/Application.h"
@@ -18,6 +19,7 @@
 #include "game/ui/UIGameFrames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <future>
@@ -57,8 +59,9 @@ std::string Arguments(const Aspect& a) {
 }
 
 int Shoot(const std::string& arguments, const std::filesystem::path& dataDir, const std::filesystem::path& log) {
+    const std::string dt = arguments.find("--dt") == std::string::npos ? " --dt 0.0166667" : "";
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(QB_BINARY) + " " +
-                                arguments + " --seed 1 --dt 0.0166667 --data-dir " + dataDir.string() + " >" +
+                                arguments + " --seed 1" + dt + " --data-dir " + dataDir.string() + " >" +
                                 log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -106,15 +109,38 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
     // The fight: a finger pressed low on the screen and dragged to the right, the joystick under it.
     Scenario::WriteText(work / "drag.jsonl", "{\"frame\":90,\"pointer\":\"down\",\"x\":180,\"y\":200}\n"
                                              "{\"frame\":94,\"pointer\":\"move\",\"x\":230,\"y\":210}\n");
+    // The advert: the first finish after the kit's 60 s cooldown asks for one (frames of 0.1 s get
+    // there quickly; the W key wins the fight then running). The shot is taken half a second into
+    // the card's 3 s countdown, before --auto-ready taps its close button: a headless run of the
+    // same game finds the frame of the request.
+    Scenario::WriteText(work / "advert.jsonl", "{\"frame\":600,\"key\":\"W\"}\n");
+    const std::string advertGame = "--auto-ready --dt 0.1 --input " + (work / "advert.jsonl").string();
+    Scenario::WriteText(work / "cheats.jsonl", "{\"frame\":30,\"key\":\"F1\"}\n");
     struct Shot {
         std::string Screen, Arguments;
     };
-    const std::vector<Shot> shots = {
+    std::vector<Shot> shots = {
         {"level-start", "--screenshot {file} --at-frame 30"},
         {"in-level", "--auto-ready --input " + (work / "drag.jsonl").string() + " --screenshot {file} --at-frame 100"},
         {"level-finish", "--auto-ready --input " + (work / "win.jsonl").string() + " --screenshot {file} --at-frame 230"},
     };
+    shots.push_back({"advert", advertGame + " --screenshot {file} --at-frame {advert}"});
+    shots.push_back({"cheat-menu", "--input " + (work / "cheats.jsonl").string() + " --screenshot {file} --at-frame 40"});
     for (const Aspect& a : Aspects()) {
+        const std::filesystem::path traced = work / ("advert-trace-" + a.Name);
+        std::filesystem::create_directories(traced);
+        ASSERT_EQ(Shoot(Arguments(a) + " --headless --frames 1200 --trace " + (traced / "trace.jsonl").string() + " " +
+                            advertGame,
+                        traced, traced / "log.txt"),
+                  0);
+        int64_t advertFrame = -1;
+        for (const nlohmann::json& event : Scenario::ReadLines(traced / "trace.jsonl")) {
+            if (event.value("signal", "") == "FinishInterAdsRequest" && event.value("time", 0.0) > 60) {
+                advertFrame = event.value("frame", int64_t{-1});
+                break;
+            }
+        }
+        ASSERT_GT(advertFrame, 0) << "no finish after the advert's cooldown";
         std::vector<std::future<int>> runs;
         std::vector<std::filesystem::path> files;
         for (const Shot& s : shots) {
@@ -122,6 +148,8 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
             std::filesystem::remove(file);
             std::string args = s.Arguments;
             args.replace(args.find("{file}"), 6, file.string());
+            if (const size_t at = args.find("{advert}"); at != std::string::npos)
+                args.replace(at, 8, std::to_string(advertFrame + 5));
             const std::filesystem::path data = work / (s.Screen + "-" + a.Name);
             std::filesystem::create_directories(data);
             files.push_back(file);
@@ -137,11 +165,17 @@ TEST(Screenshots, EachScreenAtThreeAspectsWithANotch) {
             EXPECT_EQ(image.Height, a.H);
         }
 
-        Engine::Image start, fight, finish;
+        Engine::Image start, fight, finish, advert, cheats;
         std::string error;
         ASSERT_TRUE(Engine::ReadPng(files[0], start, error));
         ASSERT_TRUE(Engine::ReadPng(files[1], fight, error));
         ASSERT_TRUE(Engine::ReadPng(files[2], finish, error));
+        ASSERT_TRUE(Engine::ReadPng(files[3], advert, error));
+        ASSERT_TRUE(Engine::ReadPng(files[4], cheats, error));
+        // The poster's violet left of its emblem, the cheat card's slate left of its controls (the
+        // canvas is at half scale at all three aspects: 180 and 200 pixels are 360 and 400 units).
+        EXPECT_TRUE(Near(advert.At(a.W / 2 - 180, a.H / 2), 0x2A, 0x1F, 0x4A, 12)) << a.Name;
+        EXPECT_TRUE(Near(cheats.At(a.W / 2 - 200, a.H / 2), 0x1C, 0x23, 0x33, 12)) << a.Name;
         // The play button's amber at its centre (off its label), on the start screen only.
         const Engine::Rect play = LaidOut(a, false, nullptr);
         const int px = static_cast<int>(play.xMin() + play.width * 0.1f), py = static_cast<int>(play.center().y);

@@ -243,3 +243,41 @@ TEST_F(FrameManagerTest, AMissingClassIsLoggedAndNothingChanges) {
 }
 
 } // namespace
+
+namespace {
+
+class SecondFrame : public ProbeFrame {};
+
+TEST_F(UIElementTest, AnimatedFramesUnderTheManagerHideUnseenAndTakeTouchBackAtTheEnd) {
+    FrameUIManager& manager = world.CreateGameObject("Manager").AddComponent<FrameUIManager>();
+    EXPECT_TRUE(FrameUIManager::SpawnedFrames().empty()) << "no templates, no frames";
+    EXPECT_EQ(manager.GetFrame<ProbeFrame>(), nullptr);
+    EXPECT_TRUE(quiet.Contains(Engine::LogLevel::Error, "No frame of type: "));
+
+    ProbeFrame& start = Make<ProbeFrame>("Start", true, true);
+    SecondFrame& next = Make<SecondFrame>("Next", false, true);
+    FrameUIManager::SpawnedFrames() = {Engine::Handle<UIFrame>(&start), Engine::Handle<UIFrame>(&next)};
+    log.clear();
+    // The frame being left begins its hide and stops taking touches at once; the one asked for
+    // shows, told at the start of its show.
+    EXPECT_EQ(manager.ShowFrame<SecondFrame>(true, true), &next);
+    EXPECT_TRUE(start.IsHiding());
+    EXPECT_FALSE(start.BlockRaycasts());
+    EXPECT_TRUE(next.IsShowing());
+    EXPECT_EQ(log, (std::vector<std::string>{"Next:show"}));
+    Run(1.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Next:show", "Start:hide"}));
+    EXPECT_TRUE(next.BlockRaycasts());
+
+    // Hiding all: the hidden frame plays its hide again and tells nothing.
+    manager.HideAll();
+    EXPECT_TRUE(start.IsHiding());
+    Run(1.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Next:show", "Start:hide", "Next:hide"}));
+    EXPECT_FALSE(start.IsShown());
+    EXPECT_EQ(manager.HideFrame<ProbeFrame>(), &start) << "a hidden frame is left alone and returned";
+    EXPECT_FALSE(start.IsHiding());
+    FrameUIManager::SpawnedFrames().clear();
+}
+
+} // namespace

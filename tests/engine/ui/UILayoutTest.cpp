@@ -233,6 +233,46 @@ TEST(UIImageTest, RoundedShapesStayInsideTheirRectangleUpToTheSmoothedRim) {
     }
 }
 
+TEST(UIImageTest, AChangedLookIsWrittenAfreshAndASteadyOneTheSame) {
+    UI::Image image;
+    image.Shape = UI::ImageShape::RoundedRectangle;
+    auto write = [&](Engine::Rect at, Color tint) {
+        UI::VertexStream stream;
+        image.PopulateMesh(stream, at, {1, 1}, tint);
+        return stream;
+    };
+    const UI::VertexStream first = write({0, 0, 100, 40}, Color::White());
+    ASSERT_FALSE(first.empty());
+    const UI::VertexStream again = write({0, 0, 100, 40}, Color::White());
+    ASSERT_EQ(again.size(), first.size());
+    EXPECT_EQ(again.back().Position.x, first.back().Position.x);
+    struct Case {
+        const char* Name;
+        Engine::Rect At;
+        Color Tint;
+        UI::ImageShape Shape;
+    };
+    const Case cases[] = {
+        {"moved", {50, 0, 100, 40}, Color::White(), UI::ImageShape::RoundedRectangle},
+        {"tinted", {50, 0, 100, 40}, {1, 0, 0, 1}, UI::ImageShape::RoundedRectangle},
+        {"reshaped", {50, 0, 100, 40}, {1, 0, 0, 1}, UI::ImageShape::Rectangle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        image.Shape = c.Shape;
+        const UI::VertexStream v = write(c.At, c.Tint);
+        ASSERT_FALSE(v.empty());
+        float left = 1e9f;
+        for (const UI::UIVertex& x : v)
+            left = std::min(left, x.Position.x);
+        EXPECT_NEAR(left, 50, 1.01f);
+        EXPECT_EQ(v[v.size() / 2].Color.g, c.Tint.g > 0 ? 255 : 0);
+        if (c.Shape == UI::ImageShape::Rectangle) {
+            EXPECT_EQ(v.size(), 6u);
+        }
+    }
+}
+
 TEST(UITextTest, BestFitShrinksToTheRectangleAndWrapsAtItsWidth) {
     if (!Font::Default())
         GTEST_SKIP() << "no font";

@@ -32,7 +32,7 @@ protected:
         FinishBoss();
         Frames(1, 1.0f / 16);
     }
-    std::string PanelText() const { return hud->SpawnedHUD()->HealthText->Text; }
+    std::string PanelText() const { return hud->SpawnedHUD()->HealthText->Value; }
 
     BossHUD* hud = nullptr;
 };

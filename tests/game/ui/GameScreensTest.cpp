@@ -6,6 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
 #include "game/flow/SignalBus.h"
@@ -117,26 +119,54 @@ TEST_F(GameScreensTest, TheOutcomesPanelShowsAndTheOtherHidesAndTheNextFightClea
     ASSERT_TRUE(win && fail);
     EXPECT_FALSE(win->IsShown());
     EXPECT_FALSE(fail->IsShown());
+    int winShows = 0, winHides = 0;
+    win->OnShow.AddListener(Tovarin::Core::Listener<>::Function(nullptr, &winShows, [&] { ++winShows; }));
+    win->OnHide.AddListener(Tovarin::Core::Listener<>::Function(nullptr, &winHides, [&] { ++winHides; }));
+    // What the player sees of a panel: its own group's alpha times its animated body's.
+    auto seen = [&](Tovarin::Core::UIElement* panel) {
+        Engine::UI::EventSystem::LayoutAll(world);
+        Engine::Transform* body = panel->GetTransform().Find("Body");
+        EXPECT_NE(body, nullptr);
+        return body ? body->GetGameObject().GetComponent<Engine::UI::RectTransform>()->GroupAlpha() : -1.0f;
+    };
     SignalBus::LevelSucceed.SetValue(true);
     SignalBus::LevelSceneFinish.Raise();
     EXPECT_TRUE(win->IsShown());
     EXPECT_FALSE(fail->IsShown());
-    // It pops in: its "Showing" clip scales and fades it, and it takes its full size at the end.
+    EXPECT_EQ(winShows, 1) << "told at the start of its show";
+    // It pops in: its "Showing" clip scales and fades its body, which takes its full size at the
+    // end; the fail panel plays its "Hiding" clip meanwhile, unseen.
     Run(0.1f);
-    auto* rect = win->GetComponent<Engine::UI::RectTransform>();
+    auto* body = win->GetTransform().Find("Body")->GetGameObject().GetComponent<Engine::UI::RectTransform>();
     EXPECT_TRUE(win->IsShowing());
-    EXPECT_NE(rect->Scale.x, 1.0f);
+    EXPECT_NE(body->Scale.x, 1.0f);
+    EXPECT_TRUE(fail->IsHiding());
+    EXPECT_EQ(seen(fail), 0.0f) << "a hidden panel's hide is not seen";
     Run(0.4f);
     EXPECT_FALSE(win->IsShowing());
-    EXPECT_NEAR(rect->Scale.x, 1.0f, 1e-4);
-    EXPECT_NEAR(win->Group()->Alpha, 1.0f, 1e-4);
+    EXPECT_NEAR(body->Scale.x, 1.0f, 1e-4);
+    EXPECT_NEAR(seen(win), 1.0f, 1e-4);
+    // The same outcome again: the hide is cut short by the show, nothing is told.
+    SignalBus::LevelSceneFinish.Raise();
+    Run(0.5f);
+    EXPECT_TRUE(win->IsShown());
+    EXPECT_EQ(winShows, 1);
+    EXPECT_EQ(winHides, 0);
+    EXPECT_NEAR(seen(win), 1.0f, 1e-4);
+
     SignalBus::LevelSucceed.SetValue(false);
     SignalBus::LevelSceneFinish.Raise();
     EXPECT_TRUE(win->IsShown()) << "the win panel hides by its clip, told at the end";
     EXPECT_TRUE(fail->IsShown());
-    Run(0.5f);
+    Run(0.1f);
+    EXPECT_GT(seen(win), 0.0f);
+    EXPECT_LT(seen(win), 1.0f) << "fading out";
+    Run(0.4f);
     EXPECT_FALSE(win->IsShown());
+    EXPECT_EQ(winHides, 1);
+    EXPECT_EQ(seen(win), 0.0f);
     EXPECT_TRUE(fail->IsShown());
+    EXPECT_NEAR(seen(fail), 1.0f, 1e-4);
     // The screen shown for the next fight starts without the last result.
     frame.HideImmidiate();
     frame.ShowImmidiate();

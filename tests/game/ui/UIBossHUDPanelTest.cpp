@@ -22,7 +22,7 @@ protected:
         Engine::GameObject& go = world.CreateGameObject("Panel");
         go.SetActive(false);
         panel = &go.AddComponent<UIBossHUDPanel>();
-        text = &go.AddComponent<Engine::TextMesh>();
+        text = &go.AddComponent<Engine::UI::Text>();
         panel->HealthText = text;
         go.SetActive(true);
     }
@@ -34,7 +34,7 @@ protected:
     }
 
     UIBossHUDPanel* panel = nullptr;
-    Engine::TextMesh* text = nullptr;
+    Engine::UI::Text* text = nullptr;
 };
 
 TEST_F(UIBossHUDPanelTest, ABoundPanelFollowsItsBossLateInTheFrameAndAStoppedOneStaysAndNoLongerTurns) {
@@ -73,17 +73,17 @@ TEST_F(UIBossHUDPanelTest, WithoutACameraAtBindThePanelFollowsUnturnedAndAGoneBo
 TEST_F(UIBossHUDPanelTest, TheTextFollowsTheBossHealthOnTheSignalBusWhileActive) {
     SignalBus::BossHealthMax.SetValue(100);
     SignalBus::BossHealthCurrent.SetValue(75);
-    EXPECT_EQ(text->Text, "75 / 100");
+    EXPECT_EQ(text->Value, "75 / 100");
 
     panel->GetGameObject().SetActive(false);
     SignalBus::BossHealthCurrent.SetValue(50);
-    EXPECT_EQ(text->Text, "75 / 100") << "not listening while inactive";
+    EXPECT_EQ(text->Value, "75 / 100") << "not listening while inactive";
     panel->GetGameObject().SetActive(true);
-    EXPECT_EQ(text->Text, "50 / 100") << "shown again at once on activation";
+    EXPECT_EQ(text->Value, "50 / 100") << "shown again at once on activation";
 
     panel->HealthFormat = "{0} hp";
     SignalBus::BossHealthMax.SetValue(200);
-    EXPECT_EQ(text->Text, "50 hp");
+    EXPECT_EQ(text->Value, "50 hp");
 }
 
 TEST_F(UIBossHUDPanelTest, ABrokenFormatIsToldOnceAndThePlainNumbersShow) {
@@ -91,7 +91,7 @@ TEST_F(UIBossHUDPanelTest, ABrokenFormatIsToldOnceAndThePlainNumbersShow) {
     panel->HealthFormat = "{0} / {2}";
     SignalBus::BossHealthMax.SetValue(100);
     SignalBus::BossHealthCurrent.SetValue(60);
-    EXPECT_EQ(text->Text, "60 / 100");
+    EXPECT_EQ(text->Value, "60 / 100");
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "[UIBossHUDPanel]"), 1);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "HealthFormat"), 1);
 }
