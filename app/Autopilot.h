@@ -120,6 +120,7 @@ private:
     int levelsFinished = 0;
     double fightStart = 0;
     double lastRefire = -1;
+    double hopStart = 0;
     Engine::Handle<StickmanMain> listened;
     // The stickman's last place and the game time then, for its running speed.
     Engine::Vector2 lastPlace{0.0f};
@@ -132,12 +133,14 @@ private:
         float Sweep = 0;
     };
     std::vector<BeamTrack> beamTracks;
-    // The zones in sight, each since it was first seen; when each zone of the attack under way
-    // appeared; and how long a zone stays in sight.
+    // The zones in sight: each since it was first seen (its warning) and since its looks changed
+    // (its burst); when each zone of the attack under way appeared; and how long zones have been
+    // seen to warn and to burn.
     struct ZoneTrack {
         Engine::Handle<VoidZone> Zone;
-        float Bearing = 0;
+        Engine::Handle<Engine::MeshRenderer> FirstLook;
         double FirstSeen = 0;
+        double BurningSince = -1;
         bool IsSeen = false;
     };
     struct ZoneSighting {
@@ -146,7 +149,8 @@ private:
     };
     std::vector<ZoneTrack> zoneTracks;
     std::vector<ZoneSighting> zoneSightings;
-    float zoneLifetime = 1.5f;
+    float zoneWarning = 0.8f;
+    float zoneBurn = 0.5f;
     float lastFacing = 0;
     float facingTurn = 0;
     bool hasFacing = false;

@@ -128,6 +128,7 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
 
     // The pickup worth running to, if any: its direction and the run it takes.
     int itemRun = 0;
+    bool itemInside = false;
     float itemTime = std::numeric_limits<float>::max();
     const bool hungry = sight.Ammo <= 0;
     for (int pass = 0; pass < 2 && itemRun == 0; ++pass) {
@@ -146,11 +147,12 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
             if (worth && time < itemTime) {
                 itemTime = time;
                 itemRun = delta >= 0 ? 1 : -1;
+                itemInside = Length(itemOff) < radius - tuning.ItemReach;
             }
         }
     }
     // Close enough to stand on it: the pickup is taken without running.
-    if (itemRun != 0 && itemTime * sight.RunSpeed < 0.2f)
+    if (itemRun != 0 && itemTime * sight.RunSpeed < 0.2f && !itemInside)
         itemRun = 0;
 
     const float standHarm = CourseHarm(sight, 0, 0);
@@ -168,6 +170,7 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
         if (itemRun != 0 && CourseHarm(sight, itemRun, itemTime) == 0) {
             plan.Run = itemRun;
             plan.ForItem = true;
+            plan.IsItemInside = itemInside;
             return plan;
         }
         plan.Run = 0;

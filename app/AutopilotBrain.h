@@ -82,6 +82,9 @@ struct AutopilotPlan {
     bool Refire = false; // standing but not firing though it could: tap to start the fire again
     bool IsSafe = true;  // the chosen course keeps clear of everything seen
     bool ForItem = false; // the run goes to a pickup
+    // The pickup lies inside the stickman's circle: short runs with stops between (each start
+    // turns the stickman in from facing the centre) bring it closer, one long run would not.
+    bool IsItemInside = false;
 };
 
 class AutopilotBrain {
