@@ -111,8 +111,11 @@ void Autopilot::Awake() {
     SignalBus::LevelLoad.AddListener(Bound<&Autopilot::OnLevelLoad>(this));
 }
 
-void Autopilot::OnDestroy() {
+void Autopilot::OnDestroy() { EndRun(); }
+
+void Autopilot::EndRun() {
     Close();
+    isFighting = false;
     SignalBus::LevelSceneStart.RemoveListener(Bound<&Autopilot::OnFightStart>(this));
     SignalBus::LevelSceneFinish.RemoveListener(Bound<&Autopilot::OnFightFinish>(this));
     SignalBus::LevelFinish.RemoveListener(Bound<&Autopilot::OnLevelFinish>(this));

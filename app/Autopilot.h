@@ -93,6 +93,10 @@ public:
     // Closes the record of a finished fight, once the hit that ended it has been told (at the
     // next frame, the next fight or the run's end).
     void Close();
+    // The run ends: a finished fight's record is closed; the fight under way, if any, stays
+    // unfinished (the stickman and the boss going with their scene are no result), and nothing
+    // is listened to any more.
+    void EndRun();
 
     void OnFightStart();
     void OnFightFinish();
