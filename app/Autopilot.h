@@ -1,7 +1,8 @@
 // The autopilot: plays the fight through the input layer alone, as a person's finger would. Each
-// frame it reads off the scene what a player sees (the stickman on the ring, bomb markers, zone
-// warnings, laser beams and the boss turning to start one, the pickups, the magazine count and
-// whether the stickman fires), lets AutopilotBrain choose, and turns the choice into pointer
+// frame it reads off the scene what a player sees (the stickman on the ring, bomb markers and the
+// boss's throwing, zone warnings and bursts and the pattern they come in, laser beams and the boss
+// turning to start one, the pickups, the magazine count and whether the stickman fires), lets
+// AutopilotBrain choose, and turns the choice into pointer
 // drags and releases on the screen for the next frame: a drag to one side runs the stickman along
 // the ring, a release stands it still to fire. The buttons between fights are auto-ready's to
 // tap. It also keeps the log of each fight it plays (AutopilotReport) and ends the run once it has
