@@ -62,13 +62,20 @@ bool AutopilotBrain::IsHarmed(const AutopilotSight& sight, Vector2 point, float 
     for (const AutopilotSight::Bomb& bomb : sight.Bombs)
         if (Length(point - bomb.At) < bomb.Radius + tuning.BombMargin)
             return true;
+    // The zones of an attack share their point: the point's bearing and margin from it are
+    // worked out once for all of them.
+    Vector2 origin(0.0f);
+    float bearing = 0, margin = -1;
     for (const AutopilotSight::Zone& zone : sight.Zones) {
         if (t < zone.From || t > zone.Until)
             continue;
-        const Vector2 off = point - zone.Origin;
-        const float distance = Length(off);
-        if (std::abs(BearingDelta(zone.Bearing, GroundBearing(off))) <
-            zone.HalfWidth + ArcDegrees(tuning.ZoneMargin, distance))
+        if (margin < 0 || zone.Origin.x != origin.x || zone.Origin.y != origin.y) {
+            origin = zone.Origin;
+            const Vector2 off = point - origin;
+            bearing = GroundBearing(off);
+            margin = ArcDegrees(tuning.ZoneMargin, Length(off));
+        }
+        if (std::abs(BearingDelta(zone.Bearing, bearing)) < zone.HalfWidth + margin)
             return true;
     }
     for (const AutopilotSight::Beam& beam : sight.Beams) {
