@@ -48,6 +48,9 @@ constexpr float LaserLead = 25;
 constexpr double HopRun = 0.3, HopStand = 0.15;
 // Seconds added before and after a zone's burn: its damage comes in ticks, and times are estimates.
 constexpr float ZoneTimeMargin = 0.15f;
+// Seconds of firing without a shot leaving (at least three of the gun's intervals) after which the
+// stickman moves on, and how long it runs.
+constexpr double BlockedTime = 1.0, MoveOnTime = 0.6;
 // A bomb marker drawn smaller than this still means this much harm around it.
 constexpr float LeastBombRadius = 1.0f;
 
@@ -150,6 +153,8 @@ void Autopilot::Listen(StickmanMain& stickman, bool isOn) {
 void Autopilot::OnFightStart() {
     isFighting = true;
     fightStart = Engine::Time::GameTimeAsDouble();
+    lastShot = firingSince = fightStart;
+    moveOnUntil = 0;
     runFrames = 0;
     beamTracks.clear();
     hasFacing = false;
@@ -229,6 +234,7 @@ void Autopilot::OnLevelLoad() {
 }
 
 void Autopilot::OnShot() {
+    lastShot = Engine::Time::GameTimeAsDouble();
     if (Report && Report->Current())
         ++Report->Current()->Shots;
 }
@@ -365,6 +371,7 @@ bool Autopilot::See() {
     sight.IsFiring = shooting && shooting->IsFiring;
     const BubleGun* gun = shooting ? shooting->Gun.Get() : nullptr;
     sight.MaxAmmo = gun ? gun->MaxBulletCount() : 0;
+    shotInterval = gun && gun->Settings ? gun->Settings->Data.Cooldown : 0.0f;
     return true;
 }
 
@@ -469,6 +476,13 @@ void Autopilot::LateUpdate() {
         GetWorld().RequestQuit(0);
         return;
     }
+    // Firing, standing, shots in the magazine and none leaving: something stands in the line of
+    // fire (a player sees no shots); a short run finds another place.
+    if (sight.Running != 0 || !sight.IsFiring)
+        firingSince = now;
+    if (sight.IsFiring && sight.Running == 0 && sight.Ammo > 0 && now - std::max(lastShot, firingSince) > std::max(BlockedTime, 3.0 * shotInterval))
+        moveOnUntil = now + MoveOnTime;
+    sight.IsBlocked = now < moveOnUntil;
     const AutopilotPlan plan = brain.Decide(sight);
     int run = plan.Run;
     // Towards a pickup inside the circle: short runs with stops between.

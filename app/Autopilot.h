@@ -126,6 +126,8 @@ private:
     double fightStart = 0;
     double lastRefire = -1;
     double hopStart = 0;
+    double lastShot = 0, firingSince = 0, moveOnUntil = 0;
+    float shotInterval = 0;
     Engine::Handle<StickmanMain> listened;
     // The stickman's last place and the game time then, for its running speed.
     Engine::Vector2 lastPlace{0.0f};

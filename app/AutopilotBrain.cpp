@@ -163,8 +163,9 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
         itemRun = 0;
 
     const float standHarm = CourseHarm(sight, 0, 0);
-    if (sight.IsVolley) {
-        // Keep running through a volley, the way it was going (or to a pickup), while that is safe.
+    if (sight.IsVolley || sight.IsBlocked) {
+        // Keep running through a volley (or away from what blocks the fire), the way it was going
+        // or to a pickup, while that is safe.
         const int way = sight.Running != 0 ? sight.Running : (itemRun != 0 ? itemRun : 1);
         for (int run : {way, -way})
             if (CourseHarm(sight, run, RunTimes[std::size(RunTimes) - 1]) == 0) {

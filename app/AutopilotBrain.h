@@ -61,6 +61,9 @@ struct AutopilotSight {
     // The boss is throwing a volley of bombs: they land around where the stickman was when each
     // was aimed, so a stickman on the run leaves most of them behind.
     bool IsVolley = false;
+    // The stickman stands and fires but no shot leaves: something is in the line of fire, and
+    // the stickman should find another place.
+    bool IsBlocked = false;
     // The boss still has parts to shoot at.
     bool HasTargets = true;
 };
