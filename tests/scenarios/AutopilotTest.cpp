@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -31,6 +30,35 @@ std::vector<std::map<std::string, std::string>> FightLines(const std::string& ou
         fights.push_back(fields);
     }
     return fights;
+}
+
+bool IsNumber(const std::string& text, bool isDecimal = false) {
+    const size_t dot = text.find('.');
+    if (isDecimal != (dot != std::string::npos) || (isDecimal && text.size() - dot != 3))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != dot && (text[i] < '0' || text[i] > '9'))
+            return false;
+    return !text.empty() && text[0] != '.';
+}
+
+// "level N scene=S boss=B result=won|lost time=T.TT shots=N parts=N/N pickups=N death=D", exactly.
+bool IsFightLine(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;)
+        w.push_back(word);
+    auto value = [&](size_t i, const std::string& key) {
+        return w[i].rfind(key + "=", 0) == 0 ? w[i].substr(key.size() + 1) : std::string();
+    };
+    if (w.size() != 10 || w[0] != "level" || !IsNumber(w[1]))
+        return false;
+    const std::string parts = value(7, "parts"), result = value(4, "result"), death = value(9, "death");
+    const size_t slash = parts.find('/');
+    return !value(2, "scene").empty() && !value(3, "boss").empty() && (result == "won" || result == "lost") &&
+           IsNumber(value(5, "time"), true) && IsNumber(value(6, "shots")) && slash != std::string::npos &&
+           IsNumber(parts.substr(0, slash)) && IsNumber(parts.substr(slash + 1)) && IsNumber(value(8, "pickups")) &&
+           (death == "none" || death == "bomb" || death == "laser" || death == "zone" || death == "other");
 }
 
 std::string Arguments(const std::vector<std::string>& list) {
@@ -123,14 +151,12 @@ TEST(Autopilot, ARunOfLevelsPrintsEachFightAndTheTotalsAndLeavesTheSaveAlone) {
     const std::string out = Scenario::ReadText(dir / "out.txt");
     const auto fights = FightLines(out);
     ASSERT_EQ(fights.size(), 3u) << out;
-    const std::regex line(R"(level \d+ scene=\S+ boss=\S+ result=(won|lost) time=\d+\.\d\d shots=\d+ parts=\d+/\d+ )"
-                          R"(pickups=\d+ death=(none|bomb|laser|zone|other))");
     std::istringstream lines(out);
     std::string text;
     int matched = 0, won = 0;
     while (std::getline(lines, text))
         if (text.rfind("level ", 0) == 0) {
-            EXPECT_TRUE(std::regex_match(text, line)) << text;
+            EXPECT_TRUE(IsFightLine(text)) << text;
             ++matched;
         }
     EXPECT_EQ(matched, 3);
