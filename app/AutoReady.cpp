@@ -64,16 +64,23 @@ std::optional<Engine::Vector2> AutoReady::FindNextButton(Engine::World& world) {
     return std::nullopt;
 }
 
+std::optional<Engine::Vector2> AutoReady::FindAdvertClose(Engine::World& world) {
+    auto* advert = world.FindObjectOfType<UI::UIHouseAdvert>();
+    if (!advert || !advert->CanClose())
+        return std::nullopt;
+    Engine::UI::EventSystem::LayoutAll(world);
+    Engine::UI::Button* close = advert->CloseButton.Get();
+    const Engine::Vector2 at = close->Rect()->ScreenRect().center();
+    if (Engine::UI::EventSystem::PointerTarget(world, at) == &close->GetGameObject())
+        return at;
+    return std::nullopt;
+}
+
 void AutoReady::Update() {
     if (Taps && !Taps->IsTapping())
-        if (auto* advert = GetWorld().FindObjectOfType<UI::UIHouseAdvert>(); advert && advert->CanClose()) {
-            Engine::UI::EventSystem::LayoutAll(GetWorld());
-            Engine::UI::Button* close = advert->CloseButton.Get();
-            const Engine::Vector2 at = close->Rect()->ScreenRect().center();
-            if (Engine::UI::EventSystem::PointerTarget(GetWorld(), at) == &close->GetGameObject()) {
-                Taps->Tap(at);
-                return;
-            }
+        if (std::optional<Engine::Vector2> at = FindAdvertClose(GetWorld())) {
+            Taps->Tap(*at);
+            return;
         }
     if (!waitingEntry || waitingEntry != entries || !Taps || Taps->IsTapping())
         return;

@@ -47,6 +47,8 @@ public:
     void OnStateEntered(Core::AppStateController* state);
     // The centre of a next button that is shown and would take a tap there now, if any.
     static std::optional<Engine::Vector2> FindNextButton(Engine::World& world);
+    // The centre of the house advert's close button when the advert is up and would take a tap there.
+    static std::optional<Engine::Vector2> FindAdvertClose(Engine::World& world);
 
 private:
     uint64_t entries = 0;

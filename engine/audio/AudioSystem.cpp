@@ -3,7 +3,11 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/web/WebAudioOutput.h"
+#else
 #include "engine/audio/SdlAudioOutput.h"
+#endif
 #include "engine/object/Transform.h"
 
 #include <cmath>
@@ -31,7 +35,11 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateHeadless() {
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::CreateWithDevice() {
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<AudioSystem>(OpenWebAudioOutput());
+#else
     return std::make_unique<AudioSystem>(OpenSdlAudioOutput());
+#endif
 }
 
 bool AudioSystem::IsAnyAudible() { return audibleSystems > 0; }

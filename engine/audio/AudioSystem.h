@@ -29,7 +29,8 @@ public:
 
     // No device is touched: the null output.
     static std::unique_ptr<AudioSystem> CreateHeadless();
-    // SDL's default device; without one, a warning and silent play.
+    // The platform's device (SDL's default one, or Web Audio in the browser); without one, a
+    // warning and silent play.
     static std::unique_ptr<AudioSystem> CreateWithDevice();
 
     // True while some live system has an output that is heard (start-up code prepares clips then).

@@ -5,7 +5,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser's WebGL2 is OpenGL ES 3.0, with the calls bound by emscripten itself.
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -17,6 +22,9 @@
 namespace Engine {
 
 namespace {
+
+// WebGL's own error code for "the context is lost" (CONTEXT_LOST_WEBGL); desktop GL never reports it.
+constexpr GLenum ContextLostWebGL = 0x9242;
 
 // The shader bodies are written once for both flavours: only the version line differs. They use
 // nothing beyond GLSL ES 3.00 (explicit attribute and output locations, no uniform locations, no
@@ -202,8 +210,13 @@ private:
 };
 
 bool GLRenderBackend::Initialize(std::string& error) {
+#ifdef __EMSCRIPTEN__
+    const int version = 30;
+    const bool es = true;
+#else
     const int version = epoxy_gl_version();
     const bool es = !epoxy_is_desktop_gl();
+#endif
     if ((flavor == GLFlavor::ES30) != es) {
         error = es ? "the context is OpenGL ES, not desktop OpenGL"
                    : "the context is desktop OpenGL, not OpenGL ES";
@@ -414,6 +427,10 @@ void GLRenderBackend::UploadAtlas(const RenderFrame& frame) {
 
 void GLRenderBackend::CheckErrors(const char* where) {
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        // A lost WebGL context (a GPU reset, a tab put aside) is no fault of the renderer's calls:
+        // the platform reports it and builds the renderer again once the context is back.
+        if (e == ContextLostWebGL)
+            continue;
         // A broken call usually repeats every frame: the first few are enough to find it.
         if (++errors <= 5)
             Log::Error("[GLRenderBackend] GL error " + std::to_string(e) + " " + where);

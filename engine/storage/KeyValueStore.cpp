@@ -2,6 +2,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/JsonParse.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/storage/web/BrowserStorage.h"
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -272,6 +275,14 @@ std::string JoinQuoted(const std::vector<std::string>& keys) {
     return joined;
 }
 
+// The browser's files live in memory: what the store wrote (or moved aside) is copied to the
+// browser's local storage as well.
+void Persist([[maybe_unused]] const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+    BrowserStorage::Mirror(file);
+#endif
+}
+
 } // namespace
 
 KeyValueStore::LockFile& KeyValueStore::LockFile::operator=(LockFile&& other) noexcept {
@@ -402,6 +413,7 @@ void KeyValueStore::Load() {
         }
         Log::Warning("Key/value store " + Quoted(file) + " " + problem + "; moved it to " + Quoted(aside) +
                      " and started empty");
+        Persist(file);
         return;
     }
 
@@ -487,6 +499,7 @@ void KeyValueStore::WriteThrough() {
         return;
     }
     isDirty = false;
+    Persist(file);
 }
 
 } // namespace Engine
