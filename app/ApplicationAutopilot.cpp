@@ -60,7 +60,7 @@ void Application::EndAutopilot() {
     if (!autopilotReport)
         return;
     if (Autopilot* pilot = world->FindObjectOfType<Autopilot>())
-        pilot->Close();
+        pilot->EndRun();
     autopilotReport->End();
     if (!options.AutopilotReport.empty()) {
         std::string error;

@@ -42,6 +42,15 @@ namespace {
 
 // Degrees a second a beam is taken to sweep before it is seen to turn.
 constexpr float AssumedSweep = 12;
+// Degrees further along its turn that the boss, turning to start a laser sweep, is taken to start it.
+constexpr float LaserLead = 25;
+// Seconds of each short run, and of the stop after it, on the way to a pickup inside the circle.
+constexpr double HopRun = 0.3, HopStand = 0.15;
+// Seconds added before and after a zone's burn: its damage comes in ticks, and times are estimates.
+constexpr float ZoneTimeMargin = 0.15f;
+// Seconds of firing without a shot leaving (at least three of the gun's intervals) after which the
+// stickman moves on, and how long it runs.
+constexpr double BlockedTime = 1.0, MoveOnTime = 0.6;
 // A bomb marker drawn smaller than this still means this much harm around it.
 constexpr float LeastBombRadius = 1.0f;
 
@@ -105,8 +114,11 @@ void Autopilot::Awake() {
     SignalBus::LevelLoad.AddListener(Bound<&Autopilot::OnLevelLoad>(this));
 }
 
-void Autopilot::OnDestroy() {
+void Autopilot::OnDestroy() { EndRun(); }
+
+void Autopilot::EndRun() {
     Close();
+    isFighting = false;
     SignalBus::LevelSceneStart.RemoveListener(Bound<&Autopilot::OnFightStart>(this));
     SignalBus::LevelSceneFinish.RemoveListener(Bound<&Autopilot::OnFightFinish>(this));
     SignalBus::LevelFinish.RemoveListener(Bound<&Autopilot::OnLevelFinish>(this));
@@ -141,6 +153,8 @@ void Autopilot::Listen(StickmanMain& stickman, bool isOn) {
 void Autopilot::OnFightStart() {
     isFighting = true;
     fightStart = Engine::Time::GameTimeAsDouble();
+    lastShot = firingSince = fightStart;
+    moveOnUntil = 0;
     runFrames = 0;
     beamTracks.clear();
     hasFacing = false;
@@ -220,6 +234,7 @@ void Autopilot::OnLevelLoad() {
 }
 
 void Autopilot::OnShot() {
+    lastShot = Engine::Time::GameTimeAsDouble();
     if (Report && Report->Current())
         ++Report->Current()->Shots;
 }
@@ -330,11 +345,11 @@ bool Autopilot::See() {
                 facingTurn += (BearingDelta(lastFacing, facing) / dt - facingTurn) * 0.3f;
             lastFacing = facing;
             hasFacing = true;
-            if (laserPhase && laserPhase->IsActive() && !anyBeam && !laserSeen) {
-                const Vector2 origin = Ground(pivot->Position());
-                const float towards = BearingDelta(facing, GroundBearing(place - origin));
-                const float side = std::abs(facingTurn) > 2 ? -facingTurn : towards;
-                sight.Beams.push_back({origin, facing, side >= 0 ? AssumedSweep : -AssumedSweep});
+            // Its beam will come on somewhere further along that turn and sweep back: seen as a beam
+            // ahead of the turn, sweeping the other way. Until the turn shows, nothing is known.
+            if (laserPhase && laserPhase->IsActive() && !anyBeam && !laserSeen && std::abs(facingTurn) > 2) {
+                const float turn = facingTurn > 0 ? 1.0f : -1.0f;
+                sight.Beams.push_back({Ground(pivot->Position()), facing + turn * LaserLead, -turn * AssumedSweep});
             }
         }
         if (anyBeam)
@@ -356,6 +371,7 @@ bool Autopilot::See() {
     sight.IsFiring = shooting && shooting->IsFiring;
     const BubleGun* gun = shooting ? shooting->Gun.Get() : nullptr;
     sight.MaxAmmo = gun ? gun->MaxBulletCount() : 0;
+    shotInterval = gun && gun->Settings ? gun->Settings->Data.Cooldown : 0.0f;
     return true;
 }
 
@@ -368,7 +384,7 @@ void Autopilot::SeeZones(double now) {
     for (VoidZone* zone : zones) {
         if (!zone->IsActive())
             continue;
-        // Only a zone that shows itself (its warning or its burst) is seen.
+        // Only a zone that shows itself is seen: first its warning, then (other looks) its burst.
         looks.clear();
         zone->GetGameObject().GetComponentsInChildren(looks);
         if (looks.empty())
@@ -377,21 +393,33 @@ void Autopilot::SeeZones(double now) {
         auto track = std::find_if(zoneTracks.begin(), zoneTracks.end(),
                                   [zone](const ZoneTrack& t) { return t.Zone.Get() == zone; });
         if (track == zoneTracks.end()) {
-            zoneTracks.push_back({Engine::Handle<VoidZone>(zone), bearing, now, true});
+            zoneTracks.push_back({Engine::Handle<VoidZone>(zone), Engine::Handle<Engine::MeshRenderer>(looks.front()),
+                                  now, -1, true});
             zoneSightings.push_back({bearing, now});
             track = zoneTracks.end() - 1;
         }
         track->IsSeen = true;
-        const float age = static_cast<float>(now - track->FirstSeen);
-        sight.Zones.push_back({Ground(zone->GetTransform().Position()), bearing, zone->Data().Size * 0.5f, 0,
-                               std::max(0.1f, zoneLifetime - age)});
+        if (track->BurningSince < 0 && track->FirstLook.Get() != looks.front()) {
+            track->BurningSince = now;
+            zoneWarning += (static_cast<float>(now - track->FirstSeen) - zoneWarning) * 0.5f;
+        }
+        float from = 0, until = 0;
+        if (track->BurningSince < 0) {
+            from = std::max(0.0f, zoneWarning - static_cast<float>(now - track->FirstSeen));
+            until = from + zoneBurn;
+        } else {
+            until = std::max(0.05f, zoneBurn - static_cast<float>(now - track->BurningSince));
+        }
+        sight.Zones.push_back({Ground(zone->GetTransform().Position()), bearing, zone->Data().Size * 0.5f,
+                               std::max(0.0f, from - ZoneTimeMargin), until + ZoneTimeMargin});
     }
-    // Zones gone from sight tell how long a zone lasts.
+    // Zones gone from sight tell how long a zone burns.
     for (const ZoneTrack& track : zoneTracks)
-        if (!track.IsSeen)
-            zoneLifetime += (static_cast<float>(now - track.FirstSeen) - zoneLifetime) * 0.5f;
+        if (!track.IsSeen && track.BurningSince >= 0)
+            zoneBurn += (static_cast<float>(now - track.BurningSince) - zoneBurn) * 0.5f;
     std::erase_if(zoneTracks, [](const ZoneTrack& t) { return !t.IsSeen; });
-    if (zoneTracks.empty() && !zoneSightings.empty() && now - zoneSightings.back().Time > 2 * zoneLifetime)
+    if (zoneTracks.empty() && !zoneSightings.empty() &&
+        now - zoneSightings.back().Time > 2 * (zoneWarning + zoneBurn))
         zoneSightings.clear();
     if (zoneSightings.size() < 2 || sight.Zones.empty())
         return;
@@ -407,12 +435,12 @@ void Autopilot::SeeZones(double now) {
         if (latest - last.Time > 0.05)
             continue;
         const ZoneSighting* before = nullptr;
-        for (const ZoneSighting& s : zoneSightings)
-            if (s.Time < last.Time - 0.05 &&
-                (!before || s.Time > before->Time + 0.05 ||
-                 (std::abs(s.Time - before->Time) <= 0.05 &&
-                  std::abs(BearingDelta(s.Bearing, last.Bearing)) < std::abs(BearingDelta(before->Bearing, last.Bearing)))))
-                before = &s;
+        for (const ZoneSighting& z : zoneSightings)
+            if (z.Time < last.Time - 0.05 &&
+                (!before || z.Time > before->Time + 0.05 ||
+                 (std::abs(z.Time - before->Time) <= 0.05 &&
+                  std::abs(BearingDelta(z.Bearing, last.Bearing)) < std::abs(BearingDelta(before->Bearing, last.Bearing)))))
+                before = &z;
         if (!before)
             continue;
         const float step = BearingDelta(before->Bearing, last.Bearing);
@@ -420,11 +448,12 @@ void Autopilot::SeeZones(double now) {
         if (std::abs(step) > 120 || interval > 3)
             continue;
         for (int k = 1; k <= 4; ++k) {
-            const float from = static_cast<float>(last.Time + k * interval - now);
+            const float from = static_cast<float>(last.Time + k * interval - now) + zoneWarning;
             if (from > brain.Tuning().Horizon)
                 break;
             if (sight.Zones.size() < seen + 16)
-                sight.Zones.push_back({origin, last.Bearing + k * step, halfWidth, from, from + zoneLifetime});
+                sight.Zones.push_back({origin, last.Bearing + k * step, halfWidth, std::max(0.0f, from - ZoneTimeMargin),
+                                       from + zoneBurn + ZoneTimeMargin});
         }
     }
 }
@@ -447,10 +476,25 @@ void Autopilot::LateUpdate() {
         GetWorld().RequestQuit(0);
         return;
     }
+    // Firing, standing, shots in the magazine and none leaving: something stands in the line of
+    // fire (a player sees no shots); a short run finds another place.
+    if (sight.Running != 0 || !sight.IsFiring)
+        firingSince = now;
+    if (sight.IsFiring && sight.Running == 0 && sight.Ammo > 0 && now - std::max(lastShot, firingSince) > std::max(BlockedTime, 3.0 * shotInterval))
+        moveOnUntil = now + MoveOnTime;
+    sight.IsBlocked = now < moveOnUntil;
     const AutopilotPlan plan = brain.Decide(sight);
-    sight.Running = plan.Run;
+    int run = plan.Run;
+    // Towards a pickup inside the circle: short runs with stops between.
+    if (plan.ForItem && plan.IsItemInside) {
+        if (std::fmod(now - hopStart, HopRun + HopStand) >= HopRun)
+            run = 0;
+    } else {
+        hopStart = now;
+    }
+    sight.Running = run;
     if (Finger) {
-        Finger->SetRun(plan.Run);
+        Finger->SetRun(run);
         if (plan.Run == 0 && plan.Refire && !Finger->IsHeld() && !Finger->IsBusy() && now - lastRefire > 0.4) {
             Finger->Refire();
             lastRefire = now;

@@ -1,7 +1,8 @@
 // The autopilot: plays the fight through the input layer alone, as a person's finger would. Each
-// frame it reads off the scene what a player sees (the stickman on the ring, bomb markers, zone
-// warnings, laser beams and the boss turning to start one, the pickups, the magazine count and
-// whether the stickman fires), lets AutopilotBrain choose, and turns the choice into pointer
+// frame it reads off the scene what a player sees (the stickman on the ring, bomb markers and the
+// boss's throwing, zone warnings and bursts and the pattern they come in, laser beams and the boss
+// turning to start one, the pickups, the magazine count and whether the stickman fires), lets
+// AutopilotBrain choose, and turns the choice into pointer
 // drags and releases on the screen for the next frame: a drag to one side runs the stickman along
 // the ring, a release stands it still to fire. The buttons between fights are auto-ready's to
 // tap. It also keeps the log of each fight it plays (AutopilotReport) and ends the run once it has
@@ -93,6 +94,10 @@ public:
     // Closes the record of a finished fight, once the hit that ended it has been told (at the
     // next frame, the next fight or the run's end).
     void Close();
+    // The run ends: a finished fight's record is closed; the fight under way, if any, stays
+    // unfinished (the stickman and the boss going with their scene are no result), and nothing
+    // is listened to any more.
+    void EndRun();
 
     void OnFightStart();
     void OnFightFinish();
@@ -120,6 +125,9 @@ private:
     int levelsFinished = 0;
     double fightStart = 0;
     double lastRefire = -1;
+    double hopStart = 0;
+    double lastShot = 0, firingSince = 0, moveOnUntil = 0;
+    float shotInterval = 0;
     Engine::Handle<StickmanMain> listened;
     // The stickman's last place and the game time then, for its running speed.
     Engine::Vector2 lastPlace{0.0f};
@@ -132,12 +140,14 @@ private:
         float Sweep = 0;
     };
     std::vector<BeamTrack> beamTracks;
-    // The zones in sight, each since it was first seen; when each zone of the attack under way
-    // appeared; and how long a zone stays in sight.
+    // The zones in sight: each since it was first seen (its warning) and since its looks changed
+    // (its burst); when each zone of the attack under way appeared; and how long zones have been
+    // seen to warn and to burn.
     struct ZoneTrack {
         Engine::Handle<VoidZone> Zone;
-        float Bearing = 0;
+        Engine::Handle<Engine::MeshRenderer> FirstLook;
         double FirstSeen = 0;
+        double BurningSince = -1;
         bool IsSeen = false;
     };
     struct ZoneSighting {
@@ -146,7 +156,8 @@ private:
     };
     std::vector<ZoneTrack> zoneTracks;
     std::vector<ZoneSighting> zoneSightings;
-    float zoneLifetime = 1.5f;
+    float zoneWarning = 0.8f;
+    float zoneBurn = 0.5f;
     float lastFacing = 0;
     float facingTurn = 0;
     bool hasFacing = false;

@@ -62,13 +62,20 @@ bool AutopilotBrain::IsHarmed(const AutopilotSight& sight, Vector2 point, float 
     for (const AutopilotSight::Bomb& bomb : sight.Bombs)
         if (Length(point - bomb.At) < bomb.Radius + tuning.BombMargin)
             return true;
+    // The zones of an attack share their point: the point's bearing and margin from it are
+    // worked out once for all of them.
+    Vector2 origin(0.0f);
+    float bearing = 0, margin = -1;
     for (const AutopilotSight::Zone& zone : sight.Zones) {
         if (t < zone.From || t > zone.Until)
             continue;
-        const Vector2 off = point - zone.Origin;
-        const float distance = Length(off);
-        if (std::abs(BearingDelta(zone.Bearing, GroundBearing(off))) <
-            zone.HalfWidth + ArcDegrees(tuning.ZoneMargin, distance))
+        if (margin < 0 || zone.Origin.x != origin.x || zone.Origin.y != origin.y) {
+            origin = zone.Origin;
+            const Vector2 off = point - origin;
+            bearing = GroundBearing(off);
+            margin = ArcDegrees(tuning.ZoneMargin, Length(off));
+        }
+        if (std::abs(BearingDelta(zone.Bearing, bearing)) < zone.HalfWidth + margin)
             return true;
     }
     for (const AutopilotSight::Beam& beam : sight.Beams) {
@@ -128,6 +135,7 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
 
     // The pickup worth running to, if any: its direction and the run it takes.
     int itemRun = 0;
+    bool itemInside = false;
     float itemTime = std::numeric_limits<float>::max();
     const bool hungry = sight.Ammo <= 0;
     for (int pass = 0; pass < 2 && itemRun == 0; ++pass) {
@@ -146,16 +154,18 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
             if (worth && time < itemTime) {
                 itemTime = time;
                 itemRun = delta >= 0 ? 1 : -1;
+                itemInside = Length(itemOff) < radius - tuning.ItemReach;
             }
         }
     }
     // Close enough to stand on it: the pickup is taken without running.
-    if (itemRun != 0 && itemTime * sight.RunSpeed < 0.2f)
+    if (itemRun != 0 && itemTime * sight.RunSpeed < 0.2f && !itemInside)
         itemRun = 0;
 
     const float standHarm = CourseHarm(sight, 0, 0);
-    if (sight.IsVolley) {
-        // Keep running through a volley, the way it was going (or to a pickup), while that is safe.
+    if (sight.IsVolley || sight.IsBlocked) {
+        // Keep running through a volley (or away from what blocks the fire), the way it was going
+        // or to a pickup, while that is safe.
         const int way = sight.Running != 0 ? sight.Running : (itemRun != 0 ? itemRun : 1);
         for (int run : {way, -way})
             if (CourseHarm(sight, run, RunTimes[std::size(RunTimes) - 1]) == 0) {
@@ -168,6 +178,7 @@ AutopilotPlan AutopilotBrain::Decide(const AutopilotSight& sight) const {
         if (itemRun != 0 && CourseHarm(sight, itemRun, itemTime) == 0) {
             plan.Run = itemRun;
             plan.ForItem = true;
+            plan.IsItemInside = itemInside;
             return plan;
         }
         plan.Run = 0;

@@ -61,6 +61,9 @@ struct AutopilotSight {
     // The boss is throwing a volley of bombs: they land around where the stickman was when each
     // was aimed, so a stickman on the run leaves most of them behind.
     bool IsVolley = false;
+    // The stickman stands and fires but no shot leaves: something is in the line of fire, and
+    // the stickman should find another place.
+    bool IsBlocked = false;
     // The boss still has parts to shoot at.
     bool HasTargets = true;
 };
@@ -82,6 +85,9 @@ struct AutopilotPlan {
     bool Refire = false; // standing but not firing though it could: tap to start the fire again
     bool IsSafe = true;  // the chosen course keeps clear of everything seen
     bool ForItem = false; // the run goes to a pickup
+    // The pickup lies inside the stickman's circle: short runs with stops between (each start
+    // turns the stickman in from facing the centre) bring it closer, one long run would not.
+    bool IsItemInside = false;
 };
 
 class AutopilotBrain {

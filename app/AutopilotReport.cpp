@@ -31,6 +31,22 @@ std::string Word(const std::string& name) {
 AutopilotReport::AutopilotReport(std::optional<int> planned, std::FILE* out, std::FILE* progress)
     : planned(planned), out(out), progress(progress) {
     isTerminal = progress && ::isatty(::fileno(progress));
+    if (!isTerminal)
+        return;
+    ownsLog = true;
+    previousLog = Engine::Log::SetSink([this](const Engine::LogEntry& entry) {
+        ClearProgress();
+        if (previousLog)
+            previousLog(entry);
+        else
+            std::fprintf(stderr, "[%s] %s\n", std::string(Engine::ToString(entry.Level)).c_str(), entry.Message.c_str());
+    });
+}
+
+AutopilotReport::~AutopilotReport() {
+    if (ownsLog)
+        Engine::Log::SetSink(std::move(previousLog));
+    ClearProgress();
 }
 
 AutopilotFight& AutopilotReport::Begin(std::string scene, std::string boss, int parts) {

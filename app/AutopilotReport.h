@@ -7,6 +7,8 @@
 //   total levels=1 won=1 lost=0 timeout=0 time=43.18 shots=212 parts=7 pickups=3
 #pragma once
 
+#include "engine/log/Log.h"
+
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -37,7 +39,12 @@ struct AutopilotTotals {
 class AutopilotReport {
 public:
     // `planned`: the fights the run will play, when known (for the progress line).
+    // On a terminal the log's lines go through the report while it lives, so that they do not
+    // land in the middle of the progress line.
     explicit AutopilotReport(std::optional<int> planned, std::FILE* out = stdout, std::FILE* progress = stderr);
+    ~AutopilotReport();
+    AutopilotReport(const AutopilotReport&) = delete;
+    AutopilotReport& operator=(const AutopilotReport&) = delete;
 
     // A fight begins; the record to fill in until Finish.
     AutopilotFight& Begin(std::string scene, std::string boss, int parts);
@@ -69,6 +76,8 @@ private:
     bool ended = false;
     std::vector<AutopilotFight> fights;
     std::chrono::steady_clock::time_point lastProgress{};
+    Engine::Log::Sink previousLog;
+    bool ownsLog = false;
 };
 
 } // namespace Tovarin::Quellbrand::App

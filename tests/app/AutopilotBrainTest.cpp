@@ -105,6 +105,15 @@ std::vector<Case> Cases() {
         -1);
     add("a volley under way, a bomb ahead on the run: turns about",
         [](AutopilotSight& s) { s.IsVolley = true, s.Running = 1, s.Bombs.push_back({At(Stand + 14), 1.1f}); }, -1);
+    add("firing but no shot leaves (something in the line of fire): moves to another place",
+        [](AutopilotSight& s) { s.IsBlocked = true; }, +1);
+    add("blocked, but running either way is unsafe: stands",
+        [](AutopilotSight& s) {
+            s.IsBlocked = true;
+            s.Bombs.push_back({At(Stand + 20), 1.1f});
+            s.Bombs.push_back({At(Stand - 20), 1.1f});
+        },
+        0);
     return cases;
 }
 

@@ -6,16 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-// GCC 12's optimiser (the sanitize build) sees std::regex's internal std::function as maybe
-// uninitialised; the warning is in the library, not here.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #include <sstream>
 #include <string>
 
@@ -42,6 +32,35 @@ std::vector<std::map<std::string, std::string>> FightLines(const std::string& ou
     return fights;
 }
 
+bool IsNumber(const std::string& text, bool isDecimal = false) {
+    const size_t dot = text.find('.');
+    if (isDecimal != (dot != std::string::npos) || (isDecimal && text.size() - dot != 3))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != dot && (text[i] < '0' || text[i] > '9'))
+            return false;
+    return !text.empty() && text[0] != '.';
+}
+
+// "level N scene=S boss=B result=won|lost time=T.TT shots=N parts=N/N pickups=N death=D", exactly.
+bool IsFightLine(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;)
+        w.push_back(word);
+    auto value = [&](size_t i, const std::string& key) {
+        return w[i].rfind(key + "=", 0) == 0 ? w[i].substr(key.size() + 1) : std::string();
+    };
+    if (w.size() != 10 || w[0] != "level" || !IsNumber(w[1]))
+        return false;
+    const std::string parts = value(7, "parts"), result = value(4, "result"), death = value(9, "death");
+    const size_t slash = parts.find('/');
+    return !value(2, "scene").empty() && !value(3, "boss").empty() && (result == "won" || result == "lost") &&
+           IsNumber(value(5, "time"), true) && IsNumber(value(6, "shots")) && slash != std::string::npos &&
+           IsNumber(parts.substr(0, slash)) && IsNumber(parts.substr(slash + 1)) && IsNumber(value(8, "pickups")) &&
+           (death == "none" || death == "bomb" || death == "laser" || death == "zone" || death == "other");
+}
+
 std::string Arguments(const std::vector<std::string>& list) {
     std::string s;
     for (const std::string& a : list)
@@ -49,40 +68,73 @@ std::string Arguments(const std::vector<std::string>& list) {
     return s;
 }
 
-// A seed with which the autopilot wins the level, one per level of the list.
-struct Win {
-    int Level;
-    uint32_t Seed;
+// The levels of the game's level list.
+int LevelCount() {
+    const auto bundle =
+        nlohmann::json::parse(Scenario::ReadText(fs::path(QB_SOURCE_ASSET_DIR) / "settings" / "LevelBundle.json"));
+    return static_cast<int>(bundle["fields"]["Levels"].size());
+}
+
+// One fight of `level` with `seed`: its line's fields, and whether the trace agrees that the boss
+// died in it and the stickman did not.
+struct Fight {
+    std::map<std::string, std::string> Fields;
+    bool IsWonByTrace = false;
 };
 
-TEST(Autopilot, WinsEveryLevelWithAFixedSeed) {
-    const Win wins[] = {{1, 1}, {2, 2}, {3, 3}};
-    const fs::path dir = Scenario::FreshFolder("autopilot-wins");
-    for (const Win& w : wins) {
-        SCOPED_TRACE("level " + std::to_string(w.Level));
-        const fs::path out = dir / ("level" + std::to_string(w.Level) + ".out");
-        const fs::path trace = dir / ("level" + std::to_string(w.Level) + ".trace");
-        const std::string args = Arguments({"--headless", "--autopilot", "--levels", "1", "--start-level",
-                                            std::to_string(w.Level), "--seed", std::to_string(w.Seed), "--trace",
-                                            trace.string()});
-        const std::string command = std::string(QB_BINARY) + args + " >" + out.string() + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const auto fights = FightLines(Scenario::ReadText(out));
-        ASSERT_EQ(fights.size(), 1u) << Scenario::ReadText(out);
-        EXPECT_EQ(fights[0].at("scene"), "Level" + std::to_string(w.Level));
-        EXPECT_EQ(fights[0].at("result"), "won") << Scenario::ReadText(out);
-        EXPECT_EQ(fights[0].at("death"), "none");
+Fight PlayOnce(const fs::path& dir, int level, uint32_t seed) {
+    const std::string name = "level" + std::to_string(level) + "-seed" + std::to_string(seed);
+    const fs::path out = dir / (name + ".out"), trace = dir / (name + ".trace");
+    const std::string command = std::string(QB_BINARY) +
+                                Arguments({"--headless", "--autopilot", "--levels", "1", "--start-level",
+                                           std::to_string(level), "--seed", std::to_string(seed), "--trace",
+                                           trace.string()}) +
+                                " >" + out.string() + " 2>/dev/null";
+    Fight fight;
+    if (std::system(command.c_str()) != 0)
+        return fight;
+    const auto fights = FightLines(Scenario::ReadText(out));
+    if (fights.size() != 1)
+        return fight;
+    fight.Fields = fights[0];
+    std::vector<std::string> ending;
+    bool inFight = false;
+    for (const auto& line : Scenario::ReadLines(trace)) {
+        const std::string signal = line.value("signal", "");
+        inFight = (inFight || signal == "LevelSceneStart") && signal != "LevelSceneFinish";
+        if (inFight && (signal == "BossDead" || signal == "PlayerDead"))
+            ending.push_back(signal);
+    }
+    fight.IsWonByTrace = ending == std::vector<std::string>{"BossDead"};
+    return fight;
+}
 
-        // The trace agrees: in the fight the boss died, the stickman did not.
-        std::vector<std::string> ending;
-        bool inFight = false;
-        for (const auto& line : Scenario::ReadLines(trace)) {
-            const std::string signal = line.value("signal", "");
-            inFight = (inFight || signal == "LevelSceneStart") && signal != "LevelSceneFinish";
-            if (inFight && (signal == "BossDead" || signal == "PlayerDead"))
-                ending.push_back(signal);
+TEST(Autopilot, WinsEveryLevelWithAFixedSeed) {
+    // A seed with which the autopilot wins, for each level of the list. A level tuned anew may
+    // need another: the test looks for one among the first seeds and names it.
+    const std::map<int, uint32_t> wins = {{1, 1}, {2, 2}, {3, 3}};
+    const fs::path dir = Scenario::FreshFolder("autopilot-wins");
+    const int levels = LevelCount();
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto known = wins.find(level);
+        const uint32_t seed = known != wins.end() ? known->second : 1;
+        Fight f = PlayOnce(dir, level, seed);
+        ASSERT_FALSE(f.Fields.empty()) << "the run printed no fight";
+        EXPECT_EQ(f.Fields.at("scene"), "Level" + std::to_string(level));
+        if (f.Fields.at("result") == "won") {
+            EXPECT_EQ(f.Fields.at("death"), "none");
+            EXPECT_TRUE(f.IsWonByTrace) << "the trace says the boss died in the fight, the stickman did not";
+            continue;
         }
-        EXPECT_EQ(ending, std::vector<std::string>{"BossDead"});
+        uint32_t other = 0;
+        for (uint32_t s = 1; s <= 20 && !other; ++s)
+            if (s != seed && PlayOnce(dir, level, s).Fields["result"] == "won")
+                other = s;
+        ADD_FAILURE() << "seed " << seed << " no longer wins (" << f.Fields.at("death") << ")"
+                      << (other ? "; seed " + std::to_string(other) + " does: put it in the table"
+                                : std::string("; neither does any of seeds 1 to 20"));
     }
 }
 
@@ -99,14 +151,12 @@ TEST(Autopilot, ARunOfLevelsPrintsEachFightAndTheTotalsAndLeavesTheSaveAlone) {
     const std::string out = Scenario::ReadText(dir / "out.txt");
     const auto fights = FightLines(out);
     ASSERT_EQ(fights.size(), 3u) << out;
-    const std::regex line(R"(level \d+ scene=\S+ boss=\S+ result=(won|lost) time=\d+\.\d\d shots=\d+ parts=\d+/\d+ )"
-                          R"(pickups=\d+ death=(none|bomb|laser|zone|other))");
     std::istringstream lines(out);
     std::string text;
     int matched = 0, won = 0;
     while (std::getline(lines, text))
         if (text.rfind("level ", 0) == 0) {
-            EXPECT_TRUE(std::regex_match(text, line)) << text;
+            EXPECT_TRUE(IsFightLine(text)) << text;
             ++matched;
         }
     EXPECT_EQ(matched, 3);
@@ -119,7 +169,7 @@ TEST(Autopilot, ARunOfLevelsPrintsEachFightAndTheTotalsAndLeavesTheSaveAlone) {
     for (size_t i = 1; i < fights.size(); ++i) {
         const int before = std::stoi(fights[i - 1].at("scene").substr(5));
         const int now = std::stoi(fights[i].at("scene").substr(5));
-        EXPECT_EQ(now, fights[i - 1].at("result") == "won" ? before % 3 + 1 : before);
+        EXPECT_EQ(now, fights[i - 1].at("result") == "won" ? before % LevelCount() + 1 : before);
     }
     EXPECT_NE(out.find("total levels=3 won=" + std::to_string(won) + " lost=" + std::to_string(3 - won)),
               std::string::npos)
@@ -153,13 +203,22 @@ TEST(Autopilot, WithADataFolderTheSaveKeepsWhereItGot) {
     EXPECT_EQ(save["BossBeatedRecord"], 1);
 }
 
+TEST(Autopilot, AFightTheRunEndsInTheMiddleOfIsNoResult) {
+    const fs::path dir = Scenario::FreshFolder("autopilot-cut");
+    // Into the first fight, then the run's end: the scene goes, with its stickman.
+    ASSERT_EQ(Scenario::Run("--headless --autopilot --seed 1 --frames 200", dir / "out.txt"), 0);
+    const std::string out = Scenario::ReadText(dir / "out.txt");
+    EXPECT_TRUE(FightLines(out).empty()) << out;
+    EXPECT_NE(out.find("total levels=0 won=0 lost=0 timeout=0"), std::string::npos) << out;
+}
+
 TEST(Autopilot, AStartLevelBeyondTheListIsRefusedNamingTheList) {
     const fs::path dir = Scenario::FreshFolder("autopilot-start");
     EXPECT_EQ(Scenario::Run("--headless --autopilot --levels 1 --start-level 99", dir / "log.txt"), 2);
     const std::string log = Scenario::ReadText(dir / "log.txt");
     EXPECT_NE(log.find("--start-level 99"), std::string::npos) << log;
     EXPECT_NE(log.find("LevelBundle.json"), std::string::npos) << log;
-    EXPECT_NE(log.find("holds 3 levels"), std::string::npos) << log;
+    EXPECT_NE(log.find("holds " + std::to_string(LevelCount()) + " levels"), std::string::npos) << log;
 }
 
 TEST(Autopilot, ItsRecordedGameReplaysWithoutIt) {

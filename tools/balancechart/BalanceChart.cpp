@@ -91,7 +91,7 @@ struct Panel {
 
 void Axes(Image& image, const ChartFont& font, const Panel& p, const std::string& title, double step,
           bool isPercent) {
-    font.Draw(image, p.X, p.Y - 28, title, 16, Ink);
+    font.Draw(image, p.X, p.Y - 40, title, 16, Ink);
     for (double v = 0; v <= p.Top + 1e-9; v += step) {
         const int y = p.YOf(v);
         image.Fill(p.X, y, p.W, 1, Grid);
@@ -279,10 +279,10 @@ Image DrawBalanceChart(const std::vector<LevelBalance>& levels, const ChartFont&
 
     const int gap = 90;
     const int panelW = (layout.Width - 70 - 20 - gap) / 2;
-    const int topH = layout.Height * 38 / 100;
+    const int topH = layout.Height * 35 / 100;
 
     // Win rate.
-    const Panel win{70, 80, panelW, topH, 1.0};
+    const Panel win{70, 100, panelW, topH, 1.0};
     image.Fill(win.X, win.YOf(layout.WinRateHigh), win.W, win.YOf(layout.WinRateLow) - win.YOf(layout.WinRateHigh),
                ChartColors::Target);
     Axes(image, font, win, "Win rate", 0.25, true);
@@ -302,7 +302,7 @@ Image DrawBalanceChart(const std::vector<LevelBalance>& levels, const ChartFont&
         longest = std::max({longest, l.MeanTime, l.MedianTime});
     const double step = NiceStep(std::max(longest * 1.15, layout.TimeHigh * 1.1));
     const double timeTop = step * std::ceil(std::max(longest * 1.15, layout.TimeHigh * 1.1) / step);
-    const Panel time{win.X + panelW + gap, 80, panelW, topH, timeTop};
+    const Panel time{win.X + panelW + gap, win.Y, panelW, topH, timeTop};
     image.Fill(time.X, time.YOf(layout.TimeHigh), time.W, time.YOf(layout.TimeLow) - time.YOf(layout.TimeHigh),
                ChartColors::Target);
     Axes(image, font, time, "Fight length (game seconds; bar: mean, line: median)", step, false);

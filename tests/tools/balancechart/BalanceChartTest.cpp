@@ -67,7 +67,7 @@ TEST(BalanceChart, DrawsEachLevelsBarsToTheirHeightsAndItsText) {
     };
     const int panelW = (layout.Width - 70 - 20 - 90) / 2;
     const int slot = panelW / 2;
-    const int top = 80, bottom = 80 + layout.Height * 38 / 100;
+    const int top = 100, bottom = 100 + layout.Height * 35 / 100;
     const int whole = columnHeight(70 + slot / 2, ChartColors::Win, top, bottom);
     const int half = columnHeight(70 + slot + slot / 2, ChartColors::Win, top, bottom);
     EXPECT_NEAR(whole, bottom - top, 2);
