@@ -1,8 +1,11 @@
 // Every arena of the level list, played headless from a save that starts there: its boss fights,
-// and the win key ends the fight in its favour.
+// the win key ends the fight in its favour, and the autopilot wins it with the arena's own seed in
+// a fight of the length the levels are tuned to.
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using nlohmann::json;
 
@@ -13,14 +16,15 @@ struct Arena {
     const char* Scene;
     const char* Settings;   // the boss's settings asset, for its pause between phases
     const char* FirstPhase; // in list order the scheduler starts with the second phase; "" in random order
+    int WinningSeed;        // one with which the autopilot wins the level
 };
 
 void PrintTo(const Arena& a, std::ostream* out) { *out << a.Scene; }
 
 const Arena Arenas[] = {
-    {0, "Level1", "Boss1", "BossBombardirPhase"}, {1, "Level2", "Boss2", ""},
-    {2, "Level3", "Boss3", "BossBombardirPhase"}, {3, "Level4", "Boss4", ""},
-    {4, "Level5", "Boss5", ""},
+    {0, "Level1", "Boss1", "BossBombardirPhase", 1}, {1, "Level2", "Boss2", "", 2},
+    {2, "Level3", "Boss3", "BossBombardirPhase", 1}, {3, "Level4", "Boss4", "", 4},
+    {4, "Level5", "Boss5", "", 3},
 };
 
 std::filesystem::path StartingAt(const Arena& a, const std::string& name) {
@@ -108,6 +112,42 @@ TEST_P(LevelList, TheWinKeyWinsItAndTheNextLevelIsSaved) {
     const json prefs = json::parse(Scenario::ReadText(dir / "prefs.json"));
     const json save = json::parse(prefs["GameSave"].get<std::string>());
     EXPECT_EQ(save["CurrentLevel"], (a.Index + 1) % static_cast<int>(std::size(Arenas))) << "the list wraps round";
+}
+
+// The autopilot, playing through the pointer alone, wins the arena with its seed; the fight lasts
+// from 20 to 90 seconds of game time, as the balance of the list asks.
+TEST_P(LevelList, TheAutopilotWinsItWithItsSeed) {
+    const Arena& a = GetParam();
+    auto dir = Scenario::FreshFolder("level-list-autopilot");
+    const std::string args = "--headless --autopilot --levels 1 --start-level " + std::to_string(a.Index + 1) +
+                             " --seed " + std::to_string(a.WinningSeed) + " --trace " + (dir / "trace.jsonl").string();
+    // Only what it prints on its standard output: the progress line goes to the error stream.
+    const std::string command = std::string(QB_BINARY) + " " + args + " >" + (dir / "out.txt").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string out = Scenario::ReadText(dir / "out.txt");
+    std::string line;
+    std::istringstream lines(out);
+    while (std::getline(lines, line) && line.rfind("level ", 0) != 0) {
+    }
+    ASSERT_EQ(line.rfind("level ", 0), 0u) << out;
+    EXPECT_NE(line.find(" scene=" + std::string(a.Scene) + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(" result=won "), std::string::npos) << line;
+    const size_t at = line.find(" time=");
+    ASSERT_NE(at, std::string::npos) << line;
+    const double seconds = std::stod(line.substr(at + 6));
+    EXPECT_GE(seconds, 20) << line;
+    EXPECT_LE(seconds, 90) << line;
+
+    // The trace agrees: the boss died in the fight, the stickman did not.
+    std::vector<std::string> ending;
+    bool inFight = false;
+    for (const json& l : Scenario::ReadLines(dir / "trace.jsonl")) {
+        const std::string signal = l.value("signal", "");
+        inFight = (inFight || signal == "LevelSceneStart") && signal != "LevelSceneFinish";
+        if (inFight && (signal == "BossDead" || signal == "PlayerDead"))
+            ending.push_back(signal);
+    }
+    EXPECT_EQ(ending, std::vector<std::string>{"BossDead"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArena, LevelList, testing::ValuesIn(Arenas),
