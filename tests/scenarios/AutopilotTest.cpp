@@ -150,7 +150,7 @@ TEST(Autopilot, AStartLevelBeyondTheListIsRefusedNamingTheList) {
     const std::string log = Scenario::ReadText(dir / "log.txt");
     EXPECT_NE(log.find("--start-level 99"), std::string::npos) << log;
     EXPECT_NE(log.find("LevelBundle.json"), std::string::npos) << log;
-    EXPECT_NE(log.find("holds 3 levels"), std::string::npos) << log;
+    EXPECT_NE(log.find("holds 5 levels"), std::string::npos) << log;
 }
 
 TEST(Autopilot, ItsRecordedGameReplaysWithoutIt) {
