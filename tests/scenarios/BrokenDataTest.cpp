@@ -82,7 +82,7 @@ TEST(BrokenData, ALevelThatCannotBePlayedIsReportedAndSkippedForTheNextOne) {
                   std::string::npos)
             << log;
         EXPECT_EQ(LevelsLoaded(dir / "trace.jsonl"),
-                  (std::vector<std::string>{"Level1", "Level2", "Level3", "Level1"}));
+                  (std::vector<std::string>{"Level1", "Level2", "Level3", "Level4"}));
         int bossesDead = 0;
         for (const std::string& e : Scenario::Events(Scenario::ReadLines(dir / "trace.jsonl")))
             bossesDead += e == "BossDead";
@@ -106,7 +106,7 @@ TEST(BrokenData, WithoutAPlayableLevelTheProgramSaysSoAndEndsWithCodeThree) {
         {"no level list", [&](const fs::path& a) { fs::remove(a / "settings" / bundle); }},
         {"every level broken",
          [](const fs::path& a) {
-             for (const char* level : {"Level1.json", "Level2.json", "Level3.json"})
+             for (const char* level : {"Level1.json", "Level2.json", "Level3.json", "Level4.json", "Level5.json"})
                  Scenario::WriteText(a / "scenes" / level,
                                      level[5] == '2' ? "{\"objects\": []}" : BrokenJson);
          }},

@@ -152,6 +152,6 @@ TEST_P(CameraView, TheStickmanAndTheBossStayInThePictureOnEveryScreenShape) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CameraView, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CameraView, testing::Values(0, 1, 2, 3, 4));
 
 } // namespace

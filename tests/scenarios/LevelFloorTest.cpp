@@ -15,7 +15,7 @@
 // Something that falls in an arena (a detached weak part, a bomb) comes to rest on its floor.
 TEST(LevelFloor, ABodyDroppedInEveryArenaLandsOnItsFloor) {
     Tovarin::Quellbrand::RegisterGameTypes();
-    for (const char* level : {"Level1", "Level2", "Level3"}) {
+    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
         Engine::AssetDatabase assets(QB_SOURCE_ASSET_DIR);
         Engine::World world;
         world.SetAssets(&assets);
@@ -61,7 +61,7 @@ TEST(LevelFloor, BodiesRestingOnEveryArenasFloorTouchItOnceWithoutFlicker) {
     const Rest rests[] = {{"Ball", 0, -3.5f},     {"Ball", 3, 2},         {"SmallBall", 5.5f, -4.25f},
                           {"SmallBall", -7, 1}, {"Upright", -2.5f, -6}, {"Upright", 8, 3.5f},
                           {"Lying", 1.5f, 7}};
-    for (const char* level : {"Level1", "Level2", "Level3"}) {
+    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
         Engine::AssetDatabase assets(QB_SOURCE_ASSET_DIR);
         Engine::World world;
         world.SetAssets(&assets);

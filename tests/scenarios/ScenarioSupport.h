@@ -127,12 +127,18 @@ inline std::filesystem::path CopyOfAssets(const std::filesystem::path& dir) {
     return dir / "assets";
 }
 
-// The names of the trace's lines in order ("state:LevelState" or the signal's name).
+// The names of the trace's lines in order ("state:LevelState", "phase:BossLaserPhase:begin" or the
+// signal's name).
 inline std::vector<std::string> Events(const std::vector<nlohmann::json>& trace) {
     std::vector<std::string> names;
-    for (auto& line : trace)
-        names.push_back(line.contains("state") ? "state:" + line["state"].get<std::string>()
-                                               : line["signal"].get<std::string>());
+    for (auto& line : trace) {
+        if (line.contains("state"))
+            names.push_back("state:" + line["state"].get<std::string>());
+        else if (line.contains("phase"))
+            names.push_back("phase:" + line["phase"].get<std::string>() + ":" + line.value("event", std::string()));
+        else
+            names.push_back(line.value("signal", std::string()));
+    }
     return names;
 }
 

@@ -144,7 +144,7 @@ TEST_F(ScreensTest, FiveQuickTapsOnTheLevelCounterOpenTheCheatMenuWhichLoadsTheT
 
     Engine::UI::Dropdown* levels = menu->GetGameObject().GetComponentInChildren<Engine::UI::Dropdown>();
     ASSERT_NE(levels, nullptr);
-    EXPECT_EQ(levels->Options(), (std::vector<std::string>{"Level1", "Level2", "Level3"}));
+    EXPECT_EQ(levels->Options(), (std::vector<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5"}));
     TapAt(CentreOf(levels));
     ASSERT_TRUE(levels->IsExpanded());
     Engine::GameObject* third = app->World().Find("UI/Dropdown List/Items/Content/Item Level3");

@@ -3,8 +3,9 @@
 // just past the joystick's threshold, a release, once a second) between the boss's attacks, runs
 // it to and fro through the bomb volleys and the void zones, and runs it ahead of the laser's sweep
 // before standing again. The script follows the fight of the default headless seed frame by frame;
-// retuning the boss or its attacks calls for a new one. No key is pressed: the boss falls to the
-// stickman's bullets.
+// retuning the boss or its attacks calls for a new one: the pointer lines of a recording of the
+// autopilot's fight (`--headless --autopilot --levels 1 --seed 1 --record FILE`). No key is
+// pressed: the boss falls to the stickman's bullets.
 #include "ScenarioSupport.h"
 
 #include <gtest/gtest.h>

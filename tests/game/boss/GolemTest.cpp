@@ -268,37 +268,23 @@ TEST_F(GolemTest, ItsAnimatorGivesThePhasesTheirTimes) {
     EXPECT_EQ(animator.GetCurrentStateName(2), "Death") << "the boss stays down";
 }
 
-// Every level places the Golem itself, once, and tunes it its own way: no boss manager respawns it
-// a second time.
-TEST_F(GolemTest, EveryLevelPlacesOneGolemTunedItsOwnWay) {
-    std::set<const BossSettings*> kinds;
-    std::set<const BossLaserSettings*> sweeps;
-    std::set<const VoidZonesSettings*> zoneSets;
-    std::set<const GunSettings*> guns;
-    for (const char* level : {"Level1", "Level2", "Level3"}) {
-        Engine::LogCapture log;
-        ASSERT_TRUE(world->LoadSceneNow(level)) << level;
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << level << ": " << log.Entries().front().Message;
-        std::vector<BossMain*> bosses;
-        world->FindObjectsOfType(bosses, true);
-        ASSERT_EQ(bosses.size(), 1u) << level;
-        EXPECT_EQ(world->FindObjectOfType<BossManager>(true), nullptr) << level;
-        BossMain& boss = *bosses[0];
-        ASSERT_NE(boss.Settings(), nullptr) << level;
-        EXPECT_EQ(boss.Settings()->Prefab.Asset(), assets.FindTemplate("Golem")) << level;
-        EXPECT_NE(boss.GetObserver<BossPartsHandler>(), nullptr) << level;
-        kinds.insert(boss.Settings());
-        sweeps.insert(boss.GetComponent<BossLaserPhase>()->Settings);
-        zoneSets.insert(boss.GetComponent<BossVoidZonePhase>()->Settings);
-        guns.insert(boss.GetComponent<BossBombardirPhase>()->Gun->Settings);
-        std::vector<StickmanBulletTrigger*> triggers;
-        world->FindObjectsOfType(triggers, true);
-        EXPECT_EQ(triggers.size(), 1u) << level << ": the bombs find the stickman";
-    }
-    EXPECT_EQ(kinds.size(), 3u);
-    EXPECT_EQ(sweeps.size(), 3u);
-    EXPECT_EQ(zoneSets.size(), 3u);
-    EXPECT_EQ(guns.size(), 3u);
+// The first level places the Golem itself, once: no boss manager respawns it a second time. (The
+// other levels fight bosses of their own: BossRosterTest.)
+TEST_F(GolemTest, TheFirstLevelPlacesOneGolem) {
+    Engine::LogCapture log;
+    ASSERT_TRUE(world->LoadSceneNow("Level1"));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Entries().front().Message;
+    std::vector<BossMain*> bosses;
+    world->FindObjectsOfType(bosses, true);
+    ASSERT_EQ(bosses.size(), 1u);
+    EXPECT_EQ(world->FindObjectOfType<BossManager>(true), nullptr);
+    BossMain& boss = *bosses[0];
+    ASSERT_NE(boss.Settings(), nullptr);
+    EXPECT_EQ(boss.Settings()->Prefab.Asset(), assets.FindTemplate("Golem"));
+    EXPECT_NE(boss.GetObserver<BossPartsHandler>(), nullptr);
+    std::vector<StickmanBulletTrigger*> triggers;
+    world->FindObjectsOfType(triggers, true);
+    EXPECT_EQ(triggers.size(), 1u) << "the bombs find the stickman";
 }
 
 } // namespace

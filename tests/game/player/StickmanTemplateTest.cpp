@@ -179,6 +179,6 @@ TEST_P(LevelStickman, EveryLevelHoldsTheStickmanAsItsPlayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StickmanTemplateTest, LevelStickman, testing::Values("Level1", "Level2", "Level3"));
+INSTANTIATE_TEST_SUITE_P(StickmanTemplateTest, LevelStickman, testing::Values("Level1", "Level2", "Level3", "Level4", "Level5"));
 
 } // namespace

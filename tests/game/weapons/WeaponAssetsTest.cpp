@@ -108,6 +108,6 @@ TEST_P(LevelPickups, TheSpawnerFillsEverySpawnPosition) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WeaponAssetsTest, LevelPickups, testing::Values("Level1", "Level2", "Level3"));
+INSTANTIATE_TEST_SUITE_P(WeaponAssetsTest, LevelPickups, testing::Values("Level1", "Level2", "Level3", "Level4", "Level5"));
 
 } // namespace
