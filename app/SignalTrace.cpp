@@ -68,7 +68,6 @@ SignalTrace::SignalTrace(const Engine::World& world, const std::string& file) : 
     detach.push_back([states] { Core::AppStateController::OnAnyStateEnter.RemoveListener(states); });
     for (const auto& entry : {std::pair{&BossAttackPhase::OnAnyAttackBegin, "begin"},
                               std::pair{&BossAttackPhase::OnAnyAttackStop, "stop"}}) {
-        // Plain copies: clang 14 cannot capture structured bindings.
         auto* signal = entry.first;
         const char* event = entry.second;
         auto phases = Core::Listener<BossAttackPhase*>::Function(this, signal, [this, event](BossAttackPhase* phase) {
