@@ -34,9 +34,10 @@ void GameAudioVolumeSaver::Awake() {
             player->SetMusicVolume(stored.MusicVolume);
             player->SetSoundVolume(stored.SoundVolume);
         } else {
-            Engine::Log::Warning("[GameAudioVolumeSaver] The stored volumes [" + SaveKey +
-                                 "] are unreadable (" + error +
-                                 "); the defaults are used until the volumes change");
+            const std::string file =
+                store.IsPersistent() ? store.File().string() : std::string("the in-memory store");
+            Engine::Log::Warning("[GameAudioVolumeSaver] The stored volumes [" + SaveKey + "] in " + file +
+                                 " are unreadable (" + error + "); the defaults are used until the volumes change");
         }
     }
     saved = Current();

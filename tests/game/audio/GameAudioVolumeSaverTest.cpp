@@ -69,7 +69,9 @@ struct UnreadableVolumes : GameAudioVolumeSaverTest {
 };
 
 TEST_F(UnreadableVolumes, AreReportedAndKeptUntilTheVolumesChange) {
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "[GameAudioVolumeSaver]"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "[GameAudioVolumeSaver] The stored volumes [AudioVolumes] in the in-memory store"))
+        << "the record and the store it is in";
     EXPECT_FLOAT_EQ(player->MusicVolume(), 1);
     world.SendApplicationQuit();
     EXPECT_EQ(Saved(), "loud");
