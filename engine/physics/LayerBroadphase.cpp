@@ -69,8 +69,10 @@ void Walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, Meets&&
 bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
     const btVector3& a = v.Mins();
     const btVector3& b = v.Maxs();
-    return (a.x() <= hi.x()) & (b.x() >= lo.x()) & (a.y() <= hi.y()) & (b.y() >= lo.y()) & (a.z() <= hi.z()) &
-           (b.z() >= lo.z());
+    // Six comparisons and no branch between them: the tree walk meets boxes on both sides at random.
+    const int meets = int(a.x() <= hi.x()) & int(b.x() >= lo.x()) & int(a.y() <= hi.y()) & int(b.y() >= lo.y()) &
+                      int(a.z() <= hi.z()) & int(b.z() >= lo.z());
+    return meets != 0;
 }
 
 // A ray set up for slab tests against boxes: along each axis the ray is inside the box's slab
