@@ -9,6 +9,10 @@
 
 # The icon is drawn at build time by a tool of ours.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/icon ${PROJECT_BINARY_DIR}/tools/icon)
+# A cross build (the browser's) neither runs the tool nor installs a desktop game.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 set(QB_ICON_FILE ${PROJECT_BINARY_DIR}/packaging/quellbrand.png)
 add_custom_command(OUTPUT ${QB_ICON_FILE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
