@@ -66,11 +66,10 @@ SignalTrace::SignalTrace(const Engine::World& world, const std::string& file) : 
         });
     Core::AppStateController::OnAnyStateEnter.AddListener(states);
     detach.push_back([states] { Core::AppStateController::OnAnyStateEnter.RemoveListener(states); });
-    for (const auto& pair : {std::pair{&BossAttackPhase::OnAnyAttackBegin, "begin"},
-                             std::pair{&BossAttackPhase::OnAnyAttackStop, "stop"}}) {
-        // Plain copies, not structured bindings: clang 14 cannot capture those in a lambda.
-        auto* signal = pair.first;
-        const char* event = pair.second;
+    for (const auto& entry : {std::pair{&BossAttackPhase::OnAnyAttackBegin, "begin"},
+                              std::pair{&BossAttackPhase::OnAnyAttackStop, "stop"}}) {
+        auto* signal = entry.first;
+        const char* event = entry.second;
         auto phases = Core::Listener<BossAttackPhase*>::Function(this, signal, [this, event](BossAttackPhase* phase) {
             json j = json::parse("{" + Prefix() + "}");
             j["phase"] = phase ? phase->TypeName() : std::string();

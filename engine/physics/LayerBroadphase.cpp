@@ -69,10 +69,10 @@ void Walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, Meets&&
 bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
     const btVector3& a = v.Mins();
     const btVector3& b = v.Maxs();
-    // Six comparisons and no branch between them: the tree walk meets boxes on both sides at random.
-    const int meets = int(a.x() <= hi.x()) & int(b.x() >= lo.x()) & int(a.y() <= hi.y()) & int(b.y() >= lo.y()) &
-                      int(a.z() <= hi.z()) & int(b.z() >= lo.z());
-    return meets != 0;
+    // All six comparisons without branches: the results are combined as integers.
+    const int inside = int(a.x() <= hi.x()) & int(b.x() >= lo.x()) & int(a.y() <= hi.y()) & int(b.y() >= lo.y()) &
+                       int(a.z() <= hi.z()) & int(b.z() >= lo.z());
+    return inside != 0;
 }
 
 // A ray set up for slab tests against boxes: along each axis the ray is inside the box's slab
