@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/AutoReady.h"
+#include "app/Autopilot.h"
+#include "app/AutopilotReport.h"
 #include "app/Recorder.h"
 #include "app/ScriptedInput.h"
 #include "app/SignalTrace.h"
@@ -128,7 +130,7 @@ bool Application::Initialize() {
     Engine::PublisherKit::Reset();
     Engine::PublisherKit::Configure(assets->Settings<Engine::HouseAdSettings>("HouseAd"));
     // A replayed game is not the player's: its events go only into a data folder given for it.
-    const bool isReplayWithoutData = IsReplayingRecording() && options.DataDir.empty();
+    const bool isReplayWithoutData = (IsReplayingRecording() || options.Autopilot) && options.DataDir.empty();
     Engine::PublisherKit::SetEventFile(isReplayWithoutData ? fs::path() : dataDir / "analytics.jsonl");
     UseRemoteSettings(dataDir);
     // Settings reads see the remote values from the first one on.
@@ -162,7 +164,9 @@ bool Application::Initialize() {
         return false;
     if (options.AutoReady)
         autoReadyInput = std::make_unique<AutoReadyInput>();
-    if (input || autoReadyInput)
+    if (!PrepareAutopilot())
+        return false;
+    if (input || autoReadyInput || autopilotInput)
         SetInputSource(input.get());
 
     if (!options.TraceFile.empty()) {
@@ -196,6 +200,7 @@ void Application::Quit() {
     if (!world || world->HasQuit())
         return;
     EndRecording();
+    EndAutopilot();
     // A run the game gave up on saves nothing: what it would save was made from the broken data
     // (an empty level list puts every saved level index back to 0).
     if (!world->IsQuitRequested() || world->RequestedExitCode() == 0)

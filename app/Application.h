@@ -35,6 +35,8 @@ class RemoteSettingsLoader;
 namespace Tovarin::Quellbrand::App {
 
 class AutoReadyInput;
+class AutopilotInput;
+class AutopilotReport;
 class ScriptedInput;
 class SignalTrace;
 class Recorder;
@@ -110,12 +112,17 @@ private:
     void BeforeFrame(float deltaTime);
     void ApplyControls(int64_t frame);
     void EndRecording();
+    // The autopilot and the start level (ApplicationAutopilot.cpp).
+    bool PrepareAutopilot();
+    void EndAutopilot();
 
     Options options;
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::unique_ptr<Engine::KeyValueStore> store;
     std::unique_ptr<ScriptedInput> input;
     std::unique_ptr<AutoReadyInput> autoReadyInput;
+    std::unique_ptr<AutopilotInput> autopilotInput;
+    std::unique_ptr<AutopilotReport> autopilotReport;
     std::unique_ptr<Engine::RenderBackend> nullRenderer;
     std::unique_ptr<Engine::RenderSystem> renderer;
     // Builds the UI layer's batches just before the renderer's turn, when something draws.

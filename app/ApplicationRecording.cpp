@@ -4,6 +4,8 @@
 #include "app/Application.h"
 
 #include "app/AutoReady.h"
+#include "app/Autopilot.h"
+#include "app/AutopilotReport.h"
 #include "app/Recorder.h"
 #include "app/ScriptedInput.h"
 #include "engine/log/Log.h"
@@ -85,6 +87,10 @@ std::unique_ptr<Engine::KeyValueStore> Application::OpenStore(const fs::path& da
             replayStore->SetString(key, value);
         return replayStore;
     }
+    // An autopilot's games are not the player's: without a data folder given for them they start
+    // from no save and keep none.
+    if (options.Autopilot && options.DataDir.empty())
+        return std::make_unique<Engine::KeyValueStore>(Engine::KeyValueStore::InMemory());
     // What the store will hold: its string members (a broken file leaves it empty, as it does the
     // store, which moves such a file aside).
     if (auto saved = ReadObject(dataDir / "prefs.json"))
@@ -95,6 +101,10 @@ std::unique_ptr<Engine::KeyValueStore> Application::OpenStore(const fs::path& da
 }
 
 void Application::UseRemoteSettings(const fs::path& dataDir) {
+    if (options.Autopilot && options.DataDir.empty()) {
+        Engine::RemoteConfig::SetSourceFile({});
+        return;
+    }
     if (!IsReplayingRecording()) {
         if (auto remote = ReadObject(dataDir / "remote_settings.json"))
             startRemoteSettings = remote->dump();
@@ -168,8 +178,13 @@ float Application::NextDelta(float fallback) const {
 
 void Application::SetInputSource(Engine::InputSource* source) {
     Engine::InputSource* real = source;
-    if (recorder && source) {
-        recordedInput = std::make_unique<RecordedInput>(*recorder, *source);
+    // The autopilot's finger is recorded as a player's would be: its recording replays without it.
+    if (autopilotInput) {
+        autopilotInput->SetInner(source);
+        real = autopilotInput.get();
+    }
+    if (recorder && real) {
+        recordedInput = std::make_unique<RecordedInput>(*recorder, *real);
         real = recordedInput.get();
     }
     // Auto-ready's taps go on top of what is recorded: a recording keeps the player's input only.

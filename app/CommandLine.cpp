@@ -134,6 +134,13 @@ std::string HelpText() {
            "  --record FILE         record everything that reaches the game (input, frame times, pauses,\n"
            "                        screen sizes, the seed) so that --headless --input FILE replays it\n"
            "  --auto-ready          press the next button 1 s after the level start or finish waits for it\n"
+           "  --autopilot           play the fights like a person, through the pointer alone: run from\n"
+           "                        what the boss throws, take pickups, stand still to fire (taps the\n"
+           "                        buttons as --auto-ready does; without --data-dir the save is left alone)\n"
+           "  --levels N            with --autopilot: play N fights, print each one's result and the\n"
+           "                        totals, then quit\n"
+           "  --start-level K       begin at level K of the level list, counted from 1\n"
+           "  --autopilot-report FILE  with --autopilot: also write the results as JSON\n"
            "\n"
            "Authoring:\n"
            "  --author-spawns LEVEL regenerate the pickup spawn points and ring circles of a level scene\n"
@@ -193,6 +200,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--record needs a file");
         } else if (a == "--auto-ready") {
             o.AutoReady = true;
+        } else if (a == "--autopilot") {
+            o.Autopilot = true;
+        } else if (a == "--levels") {
+            int64_t n = 0;
+            if (!value(v) || !ParseInt(v, 1, 1000000, n))
+                return fail("--levels needs a whole number of fights from 1 to 1000000, got '" + v + "'");
+            o.Levels = static_cast<int>(n);
+        } else if (a == "--start-level") {
+            int64_t n = 0;
+            if (!value(v) || !ParseInt(v, 1, 1000000, n))
+                return fail("--start-level needs a level number, 1 or more, got '" + v + "'");
+            o.StartLevel = static_cast<int>(n);
+        } else if (a == "--autopilot-report") {
+            if (!value(o.AutopilotReport) || o.AutopilotReport.empty())
+                return fail("--autopilot-report needs a file");
         } else if (a == "--author-spawns") {
             if (!value(o.AuthorSpawns) || o.AuthorSpawns.empty())
                 return fail("--author-spawns needs a level scene name, for example Level2");
@@ -229,6 +251,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!o.RecordFile.empty() && (o.RecordFile == o.TraceFile || o.RecordFile == o.InputFile))
         return fail("--record needs a file of its own, not the one of --" +
                     std::string(o.RecordFile == o.TraceFile ? "trace" : "input"));
+    if (o.Levels && !o.Autopilot)
+        return fail("--levels goes with --autopilot");
+    if (!o.AutopilotReport.empty() && !o.Autopilot)
+        return fail("--autopilot-report goes with --autopilot");
+    if (o.Autopilot && !o.InputFile.empty())
+        return fail("--autopilot plays by itself; it cannot go with --input");
+    if (!o.AutopilotReport.empty() &&
+        (o.AutopilotReport == o.TraceFile || o.AutopilotReport == o.RecordFile))
+        return fail("--autopilot-report needs a file of its own, not the one of --" +
+                    std::string(o.AutopilotReport == o.TraceFile ? "trace" : "record"));
+    // The autopilot taps the buttons between fights the way auto-ready does.
+    if (o.Autopilot)
+        o.AutoReady = true;
     if (atFrameGiven && o.ScreenshotFile.empty())
         return fail("--at-frame goes with --screenshot");
     if (!o.ScreenshotFile.empty() && o.Frames && o.AtFrame > *o.Frames)

@@ -24,6 +24,10 @@ struct Options {
     std::string TraceFile;           // signal and state trace (JSON lines)
     std::string RecordFile;          // everything that reaches the game from outside, replayable
     bool AutoReady = false;          // press the next button 1 s after the game waits for it
+    bool Autopilot = false;          // play the fights through the pointer, like a person
+    std::optional<int> Levels;       // with the autopilot: fights to play before the run ends
+    std::optional<int> StartLevel;   // the level played first, counted from 1
+    std::string AutopilotReport;     // with the autopilot: the fights' results as JSON
     std::string AuthorSpawns;        // regenerate this level's spawn points into its scene file
     int Width = 540, Height = 960;   // the window's size (and the screen's, headless)
     bool FullScreen = false;
