@@ -126,7 +126,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.
 } // namespace
 
 Engine::Image DrawGameIcon(int size) {
-    size = std::clamp(size, 16, 1024);
+    size = std::clamp(size, 16, 512);
     Engine::Image image(size, size, 4);
     constexpr int Samples = 4; // per axis
     for (int py = 0; py < size; ++py) {

@@ -7,7 +7,7 @@
 
 namespace Tovarin::Quellbrand::Tools {
 
-// A square RGBA image of `size` pixels (16 to 1024), anti-aliased, transparent outside the tile.
+// A square RGBA image of `size` pixels (16 to 512), anti-aliased, transparent outside the tile.
 // The same size always gives the same pixels.
 Engine::Image DrawGameIcon(int size);
 

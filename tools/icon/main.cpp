@@ -1,5 +1,5 @@
 // draw-icon: writes the game's icon as a PNG, for the desktop entry and the package.
-//   draw-icon FILE [SIZE]    (SIZE in pixels, 16 to 1024, default 256)
+//   draw-icon FILE [SIZE]    (SIZE in pixels, 16 to 512, default 256)
 #include "tools/icon/GameIcon.h"
 
 #include <cstdio>
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     if (argc == 3) {
         char* end = nullptr;
         const long n = std::strtol(argv[2], &end, 10);
-        if (*argv[2] == '\0' || *end != '\0' || n < 16 || n > 1024) {
-            std::fprintf(stderr, "draw-icon: SIZE needs a whole number of pixels from 16 to 1024, got '%s'\n", argv[2]);
+        if (*argv[2] == '\0' || *end != '\0' || n < 16 || n > 512) {
+            std::fprintf(stderr, "draw-icon: SIZE needs a whole number of pixels from 16 to 512, got '%s'\n", argv[2]);
             return 2;
         }
         size = static_cast<int>(n);

@@ -43,7 +43,7 @@ TEST(GameIcon, TheEmberAtTheBossesHeartIsTheBrightestAndTheBossStandsOutFromTheS
 
 TEST(GameIcon, ASizeOutsideTheRangeIsClampedToIt) {
     EXPECT_EQ(DrawGameIcon(1).Width, 16);
-    EXPECT_EQ(DrawGameIcon(100000).Width, 1024);
+    EXPECT_EQ(DrawGameIcon(100000).Width, 512);
 }
 
 } // namespace
