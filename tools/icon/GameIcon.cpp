@@ -125,9 +125,11 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.
 
 } // namespace
 
-Engine::Image DrawGameIcon(int size) {
+IconImage DrawGameIcon(int size) {
     size = std::clamp(size, 16, 512);
-    Engine::Image image(size, size, 4);
+    IconImage image;
+    image.Size = size;
+    image.Pixels.resize(static_cast<size_t>(size) * size);
     constexpr int Samples = 4; // per axis
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
@@ -144,7 +146,8 @@ Engine::Image DrawGameIcon(int size) {
             const float a = sum.a / n;
             // Straight alpha in the file.
             const float inv = a > 0 ? 1 / (a * n) : 0;
-            image.Set(px, py, {Byte(sum.r * inv), Byte(sum.g * inv), Byte(sum.b * inv), Byte(a)});
+            image.Pixels[static_cast<size_t>(py) * size + px] = {Byte(sum.r * inv), Byte(sum.g * inv),
+                                                                 Byte(sum.b * inv), Byte(a)};
         }
     }
     return image;

@@ -3,12 +3,25 @@
 // The desktop entry and the package use it; nothing here is for the game's own screens.
 #pragma once
 
-#include "engine/render/Image.h"
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace Tovarin::Quellbrand::Tools {
 
-// A square RGBA image of `size` pixels (16 to 512), anti-aliased, transparent outside the tile.
+struct IconPixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+// Straight-alpha RGBA pixels, rows from the bottom up (At(x, 0) is the bottom row).
+struct IconImage {
+    int Size = 0;
+    std::vector<IconPixel> Pixels;
+    IconPixel At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Size + x]; }
+};
+
+// A square image of `size` pixels (16 to 512), anti-aliased, transparent outside the tile.
 // The same size always gives the same pixels.
-Engine::Image DrawGameIcon(int size);
+IconImage DrawGameIcon(int size);
 
 } // namespace Tovarin::Quellbrand::Tools

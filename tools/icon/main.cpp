@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+// A private copy of the PNG writer: other tools linked into the same test program have their own.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: draw-icon FILE [SIZE]\n");
@@ -21,9 +26,13 @@ int main(int argc, char** argv) {
         }
         size = static_cast<int>(n);
     }
-    std::string error;
-    if (!Engine::WritePng(Tovarin::Quellbrand::Tools::DrawGameIcon(size), argv[1], error)) {
-        std::fprintf(stderr, "draw-icon: %s\n", error.c_str());
+    const auto icon = Tovarin::Quellbrand::Tools::DrawGameIcon(size);
+    // PNG rows run top down: start at the last row and step back.
+    const int stride = icon.Size * 4;
+    const auto* lastRow = reinterpret_cast<const unsigned char*>(icon.Pixels.data()) +
+                          static_cast<size_t>(icon.Size - 1) * stride;
+    if (!stbi_write_png(argv[1], icon.Size, icon.Size, 4, lastRow, -stride)) {
+        std::fprintf(stderr, "draw-icon: %s cannot be written\n", argv[1]);
         return 1;
     }
     return 0;

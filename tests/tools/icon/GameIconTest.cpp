@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace {
 
 using Tovarin::Quellbrand::Tools::DrawGameIcon;
@@ -9,23 +13,23 @@ using Tovarin::Quellbrand::Tools::DrawGameIcon;
 TEST(GameIcon, ARoundedOpaqueTileOnATransparentSquareTheSameEveryTime) {
     for (int size : {16, 48, 256}) {
         SCOPED_TRACE(size);
-        const Engine::Image icon = DrawGameIcon(size);
-        ASSERT_EQ(icon.Width, size);
-        ASSERT_EQ(icon.Height, size);
-        ASSERT_EQ(icon.Channels, 4);
+        const auto icon = DrawGameIcon(size);
+        ASSERT_EQ(icon.Size, size);
+        ASSERT_EQ(icon.Pixels.size(), static_cast<size_t>(size) * size);
         // The corners lie outside the rounded tile, the middle and the edges' midpoints inside it.
         for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
             EXPECT_EQ(icon.At(x, y).a, 0) << x << "," << y;
         for (auto [x, y] : {std::pair{size / 2, size / 2}, {size / 2, size / 10}, {size / 10, size / 2}})
             EXPECT_EQ(icon.At(x, y).a, 255) << x << "," << y;
-        EXPECT_EQ(DrawGameIcon(size).Pixels, icon.Pixels);
+        const auto again = DrawGameIcon(size);
+        EXPECT_EQ(0, std::memcmp(again.Pixels.data(), icon.Pixels.data(), icon.Pixels.size() * sizeof icon.Pixels[0]));
     }
 }
 
 TEST(GameIcon, TheEmberAtTheBossesHeartIsTheBrightestAndTheBossStandsOutFromTheSky) {
-    const Engine::Image icon = DrawGameIcon(256);
+    const auto icon = DrawGameIcon(256);
     auto brightness = [&](int x, int y) {
-        const Engine::Rgba8 c = icon.At(x, y);
+        const auto c = icon.At(x, y);
         return c.r + c.g + c.b;
     };
     int brightest = 0;
@@ -36,14 +40,14 @@ TEST(GameIcon, TheEmberAtTheBossesHeartIsTheBrightestAndTheBossStandsOutFromTheS
     // The stone body, lit by the ember, stands out from the night sky beside the head.
     EXPECT_GT(brightness(100, 150), brightness(40, 200) + 60);
     // The ring in front of the legs glows orange: red above green above blue.
-    const Engine::Rgba8 ring = icon.At(128, static_cast<int>((0.33f - 0.12f) * 256));
+    const auto ring = icon.At(128, static_cast<int>((0.33f - 0.12f) * 256));
     EXPECT_GT(ring.r, ring.g);
     EXPECT_GT(ring.g, ring.b);
 }
 
 TEST(GameIcon, ASizeOutsideTheRangeIsClampedToIt) {
-    EXPECT_EQ(DrawGameIcon(1).Width, 16);
-    EXPECT_EQ(DrawGameIcon(100000).Width, 512);
+    EXPECT_EQ(DrawGameIcon(1).Size, 16);
+    EXPECT_EQ(DrawGameIcon(100000).Size, 512);
 }
 
 } // namespace
