@@ -41,14 +41,23 @@ volatile std::sig_atomic_t quitRequested = 0;
 void Application::RequestQuit() { quitRequested = 1; }
 bool Application::QuitRequested() { return quitRequested != 0; }
 
+std::optional<fs::path> AssetsBeside(const fs::path& executable) {
+    const fs::path folder = executable.parent_path();
+    // An installed copy keeps its data in ../share/quellbrand; an unpacked one may keep it in assets/.
+    for (const fs::path& candidate : {folder.parent_path() / "share" / "quellbrand", folder / "assets"}) {
+        std::error_code ec;
+        if (fs::is_directory(candidate / "scenes", ec))
+            return candidate.lexically_normal();
+    }
+    return std::nullopt;
+}
+
 fs::path DefaultAssetsRoot() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside / "scenes", ec))
-            return beside;
-    }
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        if (auto beside = AssetsBeside(exe))
+            return *beside;
     return fs::path(QB_SOURCE_ASSET_DIR);
 }
 

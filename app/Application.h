@@ -42,8 +42,11 @@ class SignalTrace;
 class Recorder;
 class RecordedInput;
 
-// The folder the game's data is read from: the `assets` folder next to the executable when there
-// is one, else the source tree's.
+// The game's data beside an executable: `../share/quellbrand` from its folder (an installed copy,
+// wherever it was moved), else an `assets` folder next to it; each counts only with a `scenes` folder.
+std::optional<std::filesystem::path> AssetsBeside(const std::filesystem::path& executable);
+// The folder the game's data is read from: the one beside the running executable when there is
+// one, else the source tree's (a build tree's binary).
 std::filesystem::path DefaultAssetsRoot();
 // The save's folder: --data-dir, else the user's data folder.
 std::filesystem::path DataDirectory(const Options& options);
