@@ -2,26 +2,12 @@
 // down, the zones of an attack and those their pattern says come next, two beams, the pickups),
 // in microseconds, and the heap allocations it makes (the goal: none).
 #include "app/AutopilotBrain.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-
-namespace {
-uint64_t allocationCount = 0;
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,10 +41,10 @@ void AutopilotDecision(benchmark::State& state) {
     const AutopilotSight sight = Busy();
     uint64_t allocations = 0, decisions = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount;
+        const uint64_t before = Bench::AllocationCount();
         AutopilotPlan plan = brain.Decide(sight);
         benchmark::DoNotOptimize(plan);
-        allocations += allocationCount - before;
+        allocations += Bench::AllocationCount() - before;
         ++decisions;
     }
     state.counters["allocations/decision"] = static_cast<double>(allocations) / static_cast<double>(decisions);
