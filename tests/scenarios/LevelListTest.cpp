@@ -23,7 +23,7 @@ void PrintTo(const Arena& a, std::ostream* out) { *out << a.Scene; }
 
 const Arena Arenas[] = {
     {0, "Level1", "Boss1", "BossBombardirPhase", 1}, {1, "Level2", "Boss2", "", 2},
-    {2, "Level3", "Boss3", "BossBombardirPhase", 1}, {3, "Level4", "Boss4", "", 4},
+    {2, "Level3", "Boss3", "BossBombardirPhase", 1}, {3, "Level4", "Boss4", "", 6},
     {4, "Level5", "Boss5", "", 3},
 };
 
@@ -95,11 +95,12 @@ TEST_P(LevelList, ItsBossAttacksAfterItsPauseAndTheFightEnds) {
     }
 }
 
-// The win key in the middle of the fight kills the boss, wins the level and moves the save on.
+// The win key in the middle of the fight kills the boss, wins the level (after the death's slow
+// motion) and moves the save on.
 TEST_P(LevelList, TheWinKeyWinsItAndTheNextLevelIsSaved) {
     const Arena& a = GetParam();
     auto dir = StartingAt(a, "level-list-win");
-    const auto trace = Play(dir, 260, "{\"frame\":120,\"key\":\"W\"}\n");
+    const auto trace = Play(dir, 330, "{\"frame\":120,\"key\":\"W\"}\n");
     bool bossDead = false, playerDead = false;
     for (const json& line : trace) {
         const std::string signal = line.value("signal", std::string());
