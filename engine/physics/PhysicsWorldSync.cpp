@@ -210,11 +210,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 }
 
 int PhysicsWorld::Impl::FindBody(const Collider& c) const {
-    for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
+    for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject()) {
+        if (!std::binary_search(BodyObjects.begin(), BodyObjects.end(), go))
+            continue;
         for (auto& component : go->Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
                 rb && rb->physicsWorld == Self && rb->proxy >= 0)
                 return rb->proxy;
+    }
     return -1;
 }
 
@@ -244,6 +247,13 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
     }
     // Which body a collider moves with changes only when bodies come or go or objects change parent.
     const bool findBodies = AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges();
+    if (AreAttachmentsDirty) {
+        BodyObjects.clear();
+        for (auto& b : Bodies)
+            if (b)
+                BodyObjects.push_back(&b->Owner->GetGameObject());
+        std::sort(BodyObjects.begin(), BodyObjects.end());
+    }
     AreAttachmentsDirty = false;
     for (auto& b : Bodies)
         if (b && b->WantsDynamic != !b->Owner->IsKinematic) {
