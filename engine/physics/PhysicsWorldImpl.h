@@ -234,7 +234,8 @@ struct PhysicsWorld::Impl {
     void BuildObject(ColliderEntry& e);
     void RebuildBody(BodyEntry& b);
     int FindBody(const Collider& c) const;
-    void ApplyTargets();
+    // Moves the body to its kinematic targets, if any (at a step).
+    void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);
     bool IsAsSynced(const ColliderEntry& e) const;
     // Before a query of the given layers: a sync when anything the query could see has changed.

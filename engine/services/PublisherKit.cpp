@@ -47,8 +47,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendNumber(std::string& out, int value) {
     std::array<char, 16> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), static_cast<size_t>(end - digits.data()));
 }
 
 // The library's own formatting of a number (shortest digits that read back the same, ".0" after a
@@ -60,7 +60,7 @@ void AppendNumber(std::string& out, double value) {
     }
     std::array<char, 64> digits{};
     const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), end);
+    out.append(digits.data(), static_cast<size_t>(end - digits.data()));
 }
 
 KitState& State() {

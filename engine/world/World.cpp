@@ -39,6 +39,8 @@ private:
 
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
 constexpr double StepTolerance = 1e-9;
+// How many passes over behaviours are running, nested ones included (a callback may step a world).
+int passesRunning = 0;
 
 std::string Describe(std::exception_ptr failure) {
     try {
@@ -692,6 +694,7 @@ template <class F> void World::ForEachBehaviour(Pass pass, F&& f) {
     const uint8_t empty = static_cast<uint8_t>(1u << pass);
     bool foundEmpty = false;
     const size_t count = list.size();
+    ++passesRunning;
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = list[i];
         if (b->IsDestroyed() || b->destroying || !b->started || !b->IsActiveAndEnabled())
@@ -699,8 +702,12 @@ template <class F> void World::ForEachBehaviour(Pass pass, F&& f) {
         f(*b);
         foundEmpty |= (b->emptyPasses & empty) != 0;
     }
-    if (foundEmpty)
-        list.erase(std::remove_if(list.begin(), list.end(), [empty](const Behaviour* b) { return (b->emptyPasses & empty) != 0; }),
+    --passesRunning;
+    // Trimmed only when no pass (of any world) is walking a list: a frame stepped from inside a
+    // callback leaves it to the next outermost pass, which finds the same behaviours again.
+    if (foundEmpty && passesRunning == 0)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [empty](const Behaviour* b) { return (b->emptyPasses & empty) != 0; }),
                    list.end());
 }
 
@@ -741,7 +748,8 @@ void World::Step(float deltaTime) {
     while (nextFixedTime <= clock.Now + StepTolerance) {
         clock.FixedTime = nextFixedTime;
         clock.InFixedStep = true;
-        ForEachBehaviour(FixedUpdatePass, [this](Behaviour& b) { Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
+        ForEachBehaviour(FixedUpdatePass,
+                         [this](Behaviour& b) { Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
         ForEachSystem([this](WorldSystem& s) { s.FixedStep(*this, clock.FixedDeltaTime); });
         clock.InFixedStep = false;
         nextFixedTime += clock.FixedDeltaTime;
@@ -758,7 +766,8 @@ void World::Step(float deltaTime) {
     ForEachSystem([this, dt](WorldSystem& s) { s.Animate(*this, dt); });
     phases.Mark(FrameTimes::Animation);
 
-    ForEachBehaviour(LateUpdatePass, [this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
+    ForEachBehaviour(LateUpdatePass,
+                     [this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
     phases.Mark(FrameTimes::LateUpdate);
 
     ForEachSystem([this](WorldSystem& s) { s.Render(*this); });
