@@ -107,8 +107,6 @@ bool Canvas::Project(Vector2& pivot, float& scale) const {
 }
 
 void Canvas::Rebuild() {
-    graphics.clear();
-    resized.clear();
     const int64_t frame = GetWorld().GetClock().FrameCount;
     RectTransform* own = GetComponent<RectTransform>();
     Parent root;
@@ -117,8 +115,12 @@ void Canvas::Rebuild() {
         Vector2 pivot;
         float s = 0;
         visible = Project(pivot, s);
-        if (!visible)
+        if (!visible) {
+            graphics.clear();
+            resized.clear();
+            seenValid = false;
             return;
+        }
         worldScaleFactor = s;
         const Vector2 size = own ? own->SizeDelta : Vector2(0.0f);
         const Vector2 p = own ? own->Pivot : Vector2(0.5f);
@@ -158,6 +160,24 @@ void Canvas::Rebuild() {
         root.Scale = {s, s};
         root.Local = {0, 0, Screen::Width() / s, Screen::Height() / s};
     }
+    GameObject& self = GetGameObject();
+    if (seenValid && root.Origin == seenRoot.Origin && root.Scale == seenRoot.Scale &&
+        root.Local == seenRoot.Local && screen == seenScreen) {
+        size_t at = 0;
+        if (Unchanged(self, at, frame) && at == seen.size()) {
+            if (own)
+                own->layoutFrame = frame;
+            return;
+        }
+    }
+    ++passes;
+    graphics.clear();
+    resized.clear();
+    seen.clear();
+    seenComponents.clear();
+    seenValid = true;
+    seenRoot = root;
+    seenScreen = screen;
     if (own) {
         own->localRect = root.Local;
         own->screenRect = screen;
@@ -166,12 +186,16 @@ void Canvas::Rebuild() {
         own->canvas = this;
         own->layoutFrame = frame;
     }
-    GameObject& self = GetGameObject();
+    const size_t selfAt = Record(self);
     if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
         root.Alpha = std::clamp(g->Alpha, 0.0f, 1.0f);
         root.Blocks = g->BlocksRaycasts;
         root.Interactable = g->Interactable;
+        seen[selfAt].Group = g;
     }
+    seen[selfAt].Descended = true;
+    seen[selfAt].ChildCount = static_cast<uint32_t>(self.ChildObjectCount());
+    RecordValues(seen[selfAt]);
     for (size_t i = 0; i < self.ChildObjectCount(); ++i)
         Visit(self.ChildObject(i), root, frame);
     for (const Handle<RectTransform>& h : resized)
@@ -181,9 +205,96 @@ void Canvas::Rebuild() {
                     b->OnRectTransformDimensionsChange();
 }
 
+size_t Canvas::Record(GameObject& object) {
+    const size_t at = seen.size();
+    Seen& s = seen.emplace_back();
+    s.Id = object.Id();
+    s.Active = object.ActiveSelf() && !object.IsDestroyed();
+    if (!s.Active) {
+        // Going: it leaves the tree by the end of the frame, and what takes its place is not
+        // told apart by identity alone, so the next pass is made in full.
+        if (object.IsDestroyed())
+            seenValid = false;
+        return at;
+    }
+    s.FirstComponent = static_cast<uint32_t>(seenComponents.size());
+    s.ComponentCount = static_cast<uint32_t>(object.Components().size());
+    for (const auto& c : object.Components()) {
+        seenComponents.push_back({c->Id(), -1});
+        if (c->IsDestroyed())
+            seenValid = false;
+    }
+    return at;
+}
+
+void Canvas::RecordValues(Seen& s) const {
+    if (s.Rect)
+        s.RectWas = InputsOf(*s.Rect);
+    if (s.Group) {
+        s.Alpha = s.Group->Alpha;
+        s.Blocks = s.Group->BlocksRaycasts;
+        s.Interactable = s.Group->Interactable;
+    }
+    if (s.Layout) {
+        s.Vertical = s.Layout->Vertical;
+        s.Spacing = s.Layout->Spacing;
+    }
+}
+
+Canvas::RectInputs Canvas::InputsOf(const RectTransform& r) {
+    return {r.AnchorMin, r.AnchorMax, r.Pivot, r.AnchoredPosition, r.SizeDelta, r.Scale};
+}
+
+// Walks the tree as the last pass did and compares what it reads with what that pass read; stops
+// at the first difference. Objects are matched by identity (a slot and a generation), so one that
+// was destroyed or replaced never passes for the one recorded.
+bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame) const {
+    if (at >= seen.size())
+        return false;
+    const Seen& s = seen[at++];
+    if (object.Id() != s.Id)
+        return false;
+    const bool active = object.ActiveSelf() && !object.IsDestroyed();
+    if (active != s.Active)
+        return false;
+    if (!active)
+        return true;
+    const auto& components = object.Components();
+    if (components.size() != s.ComponentCount)
+        return false;
+    for (size_t k = 0; k < components.size(); ++k) {
+        const Component* c = components[k].get();
+        const SeenComponent& was = seenComponents[s.FirstComponent + k];
+        if (c->Id() != was.Id)
+            return false;
+        if (was.Enabled >= 0 && static_cast<const Graphic*>(c)->Enabled() != (was.Enabled != 0))
+            return false;
+    }
+    if (s.Rect && !(InputsOf(*s.Rect) == s.RectWas))
+        return false;
+    if (s.Group && (s.Group->Alpha != s.Alpha || s.Group->BlocksRaycasts != s.Blocks ||
+                    s.Group->Interactable != s.Interactable))
+        return false;
+    if (s.Layout && (s.Layout->Vertical != s.Vertical || s.Layout->Spacing != s.Spacing))
+        return false;
+    if (!s.Descended)
+        return true;
+    if (object.ChildObjectCount() != s.ChildCount)
+        return false;
+    for (size_t i = 0; i < s.ChildCount; ++i)
+        if (!Unchanged(object.ChildObject(i), at, frame))
+            return false;
+    if (s.Rect)
+        s.Rect->layoutFrame = frame;
+    return true;
+}
+
 void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
-    if (!object.ActiveSelf() || object.IsDestroyed())
+    const size_t at = Record(object);
+    if (!seen[at].Active)
         return;
+    const size_t firstComponent = seen[at].FirstComponent;
+    bool nested = false;
     Parent here = parent;
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
@@ -194,9 +305,9 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
     std::array<Graphic*, 4> drawn{};
     size_t drawnCount = 0;
     bool moreGraphics = false;
-    for (const auto& c : object.Components()) {
-        Component* comp = c.get();
-        if (comp->IsDestroyed())
+    for (size_t k = 0; k < object.Components().size(); ++k) {
+        Component* comp = object.Components()[k].get();
+        if (comp->IsDestroyed() || nested)
             continue;
         switch (RoleOf(*comp)) {
         case LayoutRole::None:
@@ -217,8 +328,10 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
             break;
         case LayoutRole::NestedCanvas:
             // A canvas below a canvas is a root of its own.
-            return;
+            nested = true;
+            break;
         case LayoutRole::Drawn:
+            seenComponents[firstComponent + k].Enabled = static_cast<Graphic*>(comp)->Enabled() ? 1 : 0;
             if (auto* g = static_cast<Graphic*>(comp); g->Enabled()) {
                 if (drawnCount < drawn.size())
                     drawn[drawnCount++] = g;
@@ -227,6 +340,17 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
             }
             break;
         }
+    }
+    if (nested)
+        return;
+    {
+        Seen& s = seen[at];
+        s.Rect = rt;
+        s.Group = group;
+        s.Layout = layoutGroup;
+        s.Descended = true;
+        s.ChildCount = static_cast<uint32_t>(object.ChildObjectCount());
+        RecordValues(s);
     }
     if (layoutGroup && rt)
         Arrange(object, *layoutGroup);

@@ -26,6 +26,7 @@
 
 namespace Engine::UI {
 
+class CanvasGroup;
 class Graphic;
 class LayoutGroup;
 class RectTransform;
@@ -59,8 +60,16 @@ public:
     // World space: whether the last pass found the canvas in front of its camera.
     bool IsVisible() const { return visible; }
 
-    // Lays out every active rectangle below the canvas for the current screen.
+    // Lays out every active rectangle below the canvas for the current screen. When nothing the
+    // layout reads changed since the last pass (the screen, the camera's view of a world-space
+    // canvas, the objects below it, their active flags and components, the rectangles' anchors,
+    // pivots, positions, sizes and scales, the groups, the layout groups, which graphics are
+    // enabled), the last pass's result stands and only that check is made.
     void Rebuild();
+    // Makes the next Rebuild a full pass, whatever the check finds.
+    void Invalidate() { seenValid = false; }
+    // Full layout passes this canvas has made (the checks that found nothing changed not counted).
+    uint64_t LayoutPasses() const { return passes; }
 
     struct Entry {
         Graphic* Target = nullptr;
@@ -108,6 +117,41 @@ private:
         std::optional<Engine::Rect> Clip;
     };
     void Visit(GameObject& object, const Parent& parent, int64_t frame);
+    // What the last pass read, kept to tell whether another would come out the same: the objects
+    // in the order the pass walked them, each with its components and the values read from them.
+    struct RectInputs {
+        Vector2 AnchorMin, AnchorMax, Pivot, AnchoredPosition, SizeDelta, Scale;
+        bool operator==(const RectInputs&) const = default;
+    };
+    struct Seen {
+        ObjectId Id;
+        bool Active = false;
+        bool Descended = false; // its children were walked (not a nested canvas)
+        uint32_t FirstComponent = 0, ComponentCount = 0, ChildCount = 0;
+        RectTransform* Rect = nullptr;
+        RectInputs RectWas{};
+        CanvasGroup* Group = nullptr;
+        float Alpha = 1;
+        bool Blocks = true, Interactable = true;
+        LayoutGroup* Layout = nullptr;
+        bool Vertical = false;
+        float Spacing = 0;
+    };
+    struct SeenComponent {
+        ObjectId Id;
+        signed char Enabled = -1; // a graphic's enabled flag, -1 for other components
+    };
+    size_t Record(GameObject& object);
+    void RecordValues(Seen& seen) const;
+    bool Unchanged(GameObject& object, size_t& at, int64_t frame) const;
+    static RectInputs InputsOf(const RectTransform& rect);
+    std::vector<Seen> seen;
+    std::vector<SeenComponent> seenComponents;
+    Parent seenRoot;
+    Engine::Rect seenScreen;
+    // False until a pass was recorded, and after one that met something being destroyed.
+    bool seenValid = false;
+    uint64_t passes = 0;
     // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;
     // false when it lies behind the camera or there is no camera.
     bool Project(Vector2& pivot, float& scale) const;
