@@ -164,7 +164,13 @@ void Canvas::Rebuild() {
     if (seenValid && root.Origin == seenRoot.Origin && root.Scale == seenRoot.Scale &&
         root.Local == seenRoot.Local && screen == seenScreen) {
         size_t at = 0;
-        if (Unchanged(self, at, frame) && at == seen.size()) {
+        // While no object was made or destroyed anywhere, every component list is as recorded.
+        const uint64_t created = Object::CreatedCount();
+        const size_t live = Object::LiveCount();
+        const bool sameObjects = created == seenCreated && live == seenLive;
+        if (Unchanged(self, at, frame, sameObjects) && at == seen.size()) {
+            seenCreated = created;
+            seenLive = live;
             if (own)
                 own->layoutFrame = frame;
             return;
@@ -176,6 +182,8 @@ void Canvas::Rebuild() {
     seen.clear();
     seenComponents.clear();
     seenValid = true;
+    seenCreated = Object::CreatedCount();
+    seenLive = Object::LiveCount();
     seenRoot = root;
     seenScreen = screen;
     if (own) {
@@ -247,8 +255,9 @@ Canvas::RectInputs Canvas::InputsOf(const RectTransform& r) {
 
 // Walks the tree as the last pass did and compares what it reads with what that pass read; stops
 // at the first difference. Objects are matched by identity (a slot and a generation), so one that
-// was destroyed or replaced never passes for the one recorded.
-bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame) const {
+// was destroyed or replaced never passes for the one recorded; components too, unless no object
+// was made or destroyed since the lists were last found as recorded (`sameObjects`).
+bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const {
     if (at >= seen.size())
         return false;
     const Seen& s = seen[at++];
@@ -265,7 +274,7 @@ bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame) const {
     for (size_t k = 0; k < components.size(); ++k) {
         const Component* c = components[k].get();
         const SeenComponent& was = seenComponents[s.FirstComponent + k];
-        if (c->Id() != was.Id)
+        if (!sameObjects && c->Id() != was.Id)
             return false;
         if (was.Enabled >= 0 && static_cast<const Graphic*>(c)->Enabled() != (was.Enabled != 0))
             return false;
@@ -279,10 +288,11 @@ bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame) const {
         return false;
     if (!s.Descended)
         return true;
-    if (object.ChildObjectCount() != s.ChildCount)
+    const Transform& t = object.GetTransform();
+    if (t.ChildCount() != s.ChildCount)
         return false;
     for (size_t i = 0; i < s.ChildCount; ++i)
-        if (!Unchanged(object.ChildObject(i), at, frame))
+        if (!Unchanged(t.GetChild(i).GetGameObject(), at, frame, sameObjects))
             return false;
     if (s.Rect)
         s.Rect->layoutFrame = frame;

@@ -143,7 +143,7 @@ private:
     };
     size_t Record(GameObject& object);
     void RecordValues(Seen& seen) const;
-    bool Unchanged(GameObject& object, size_t& at, int64_t frame) const;
+    bool Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const;
     static RectInputs InputsOf(const RectTransform& rect);
     std::vector<Seen> seen;
     std::vector<SeenComponent> seenComponents;
@@ -151,6 +151,9 @@ private:
     Engine::Rect seenScreen;
     // False until a pass was recorded, and after one that met something being destroyed.
     bool seenValid = false;
+    // The program's object counts when the component lists were last known to be as recorded.
+    uint64_t seenCreated = 0;
+    size_t seenLive = 0;
     uint64_t passes = 0;
     // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;
     // false when it lies behind the camera or there is no camera.
