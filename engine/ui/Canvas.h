@@ -3,8 +3,10 @@
 // area on screen (width on tall screens, height on wide ones). A layout pass walks the active
 // objects below it in tree order: it places every rectangle in screen pixels, applies the groups'
 // rules (alpha, ray-cast blocking, interactable, nested) and the masks, and lists the enabled
-// graphics in drawing order. The event system runs a pass before it hit-tests (before Update); the
-// UI system runs one before it draws (after LateUpdate). Headless runs lay out and hit-test the same.
+// graphics in drawing order. The event system asks for a pass before it hit-tests (before Update);
+// the UI system asks for one before it draws (after LateUpdate). Headless runs lay out and hit-test
+// the same. A pass is made only when something it reads changed since the last one; otherwise the
+// last one's result stands (see Rebuild).
 // A world-space canvas (a panel over a character) is instead a rectangle of its own size hanging at
 // its object's world position: each pass projects that point through the main camera (or the one
 // given) and lays the canvas out there, facing the screen, at the size its distance gives it
