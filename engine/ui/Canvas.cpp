@@ -13,7 +13,7 @@
 #include <array>
 #include <cmath>
 #include <typeinfo>
-#include <unordered_map>
+#include <cstdint>
 
 namespace Engine::UI {
 
@@ -34,29 +34,45 @@ Color Times(const Color& a, const Color& b, float alpha) {
 // What a component is to the layout pass.
 enum class LayoutRole : unsigned char { None, Rect, Group, Mask, Layout, NestedCanvas, Drawn };
 
+LayoutRole RoleFor(const Component& comp, const std::type_info& type) {
+    if (type == typeid(RectTransform))
+        return LayoutRole::Rect;
+    if (type == typeid(CanvasGroup))
+        return LayoutRole::Group;
+    if (type == typeid(RectMask))
+        return LayoutRole::Mask;
+    if (type == typeid(LayoutGroup))
+        return LayoutRole::Layout;
+    if (dynamic_cast<const Canvas*>(&comp))
+        return LayoutRole::NestedCanvas;
+    if (dynamic_cast<const Graphic*>(&comp))
+        return LayoutRole::Drawn;
+    return LayoutRole::None;
+}
+
 // The role depends on the component's exact class only, so it is worked out once per class and
 // kept: comparing type_infos and casting, done for every component of every frame's layout, cost
-// more than the rest of the layout (each failed comparison compares the mangled names).
+// more than the rest of the layout (each failed comparison compares the mangled names). The kept
+// roles sit in a small open-addressed table keyed by the class's type_info.
 LayoutRole RoleOf(const Component& comp) {
-    static std::unordered_map<const std::type_info*, LayoutRole> roles;
+    struct Slot {
+        const std::type_info* Type = nullptr;
+        LayoutRole Role = LayoutRole::None;
+    };
+    constexpr size_t Size = 256;
+    static std::array<Slot, Size> slots;
     const std::type_info& type = typeid(comp);
-    if (auto it = roles.find(&type); it != roles.end())
-        return it->second;
-    LayoutRole role = LayoutRole::None;
-    if (type == typeid(RectTransform))
-        role = LayoutRole::Rect;
-    else if (type == typeid(CanvasGroup))
-        role = LayoutRole::Group;
-    else if (type == typeid(RectMask))
-        role = LayoutRole::Mask;
-    else if (type == typeid(LayoutGroup))
-        role = LayoutRole::Layout;
-    else if (dynamic_cast<const Canvas*>(&comp))
-        role = LayoutRole::NestedCanvas;
-    else if (dynamic_cast<const Graphic*>(&comp))
-        role = LayoutRole::Drawn;
-    roles.emplace(&type, role);
-    return role;
+    size_t at = (reinterpret_cast<uintptr_t>(&type) >> 4) % Size;
+    for (size_t probe = 0; probe < Size; ++probe, at = (at + 1) % Size) {
+        Slot& slot = slots[at];
+        if (slot.Type == &type)
+            return slot.Role;
+        if (!slot.Type) {
+            slot = {&type, RoleFor(comp, type)};
+            return slot.Role;
+        }
+    }
+    return RoleFor(comp, type); // more classes than slots
 }
 
 } // namespace
