@@ -210,7 +210,7 @@ void Canvas::Rebuild() {
         own->canvas = this;
         own->layoutFrame = frame;
     }
-    const size_t selfAt = Record(self);
+    const size_t selfAt = Record(self, true);
     if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
         root.Alpha = std::clamp(g->Alpha, 0.0f, 1.0f);
         root.Blocks = g->BlocksRaycasts;
@@ -229,11 +229,13 @@ void Canvas::Rebuild() {
                     b->OnRectTransformDimensionsChange();
 }
 
-size_t Canvas::Record(GameObject& object) {
+size_t Canvas::Record(GameObject& object, bool root) {
     const size_t at = seen.size();
     Seen& s = seen.emplace_back();
     s.Id = object.Id();
-    s.Active = object.ActiveSelf() && !object.IsDestroyed();
+    // The pass walks below the canvas's own object whatever that object's state (the check then
+    // finds an inactive canvas object changed, and every pass is made in full).
+    s.Active = root || (object.ActiveSelf() && !object.IsDestroyed());
     if (!s.Active) {
         // Going: it leaves the tree by the end of the frame, and what takes its place is not
         // told apart by identity alone, so the next pass is made in full.
@@ -316,7 +318,7 @@ bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameO
 }
 
 void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
-    const size_t at = Record(object);
+    const size_t at = Record(object, false);
     if (!seen[at].Active)
         return;
     const size_t firstComponent = seen[at].FirstComponent;

@@ -143,7 +143,7 @@ private:
         ObjectId Id;
         signed char Enabled = -1; // a graphic's enabled flag, -1 for other components
     };
-    size_t Record(GameObject& object);
+    size_t Record(GameObject& object, bool root);
     void RecordValues(Seen& seen) const;
     bool Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const;
     static RectInputs InputsOf(const RectTransform& rect);

@@ -146,6 +146,15 @@ const Change Changes[] = {
 INSTANTIATE_TEST_SUITE_P(EachChange, CanvasChangeTest, testing::ValuesIn(Changes),
                          [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.Name); });
 
+TEST_F(CanvasRelayoutTest, ACanvasLaidOutWhileItsObjectIsInactiveStillFollowsChanges) {
+    canvas->GetGameObject().SetActive(false);
+    canvas->Rebuild();
+    const float was = leaf->ScreenRect().width;
+    leaf->SizeDelta.x *= 2;
+    canvas->Rebuild();
+    EXPECT_FLOAT_EQ(leaf->ScreenRect().width, 2 * was);
+}
+
 // Counts the notices that its rectangle changed size.
 class SizeWatcher : public UI::UIBehaviour {
 public:
