@@ -409,23 +409,27 @@ bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
 }
 
 void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
-    // Colliders or bodies came or went, objects changed parent or layer, or a body changed kind:
-    // everything is synced, as at a step.
+    // Colliders or bodies came or went, or objects changed parent or layer: everything is synced,
+    // as at a step.
     if (NeedsSync || AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges() ||
-        SyncedLayers != GameObject::LayerChanges() ||
-        std::any_of(Bodies.begin(), Bodies.end(),
-                    [](const auto& b) { return b && b->WantsDynamic != !b->Owner->IsKinematic; })) {
+        SyncedLayers != GameObject::LayerChanges()) {
         Sync(false, 0);
         return;
     }
-    // Otherwise only the layers the query looks at, and only when something moved since their last
-    // sync or one of their colliders changed its fields.
+    // Otherwise nothing unless something moved since the last sync of the layers the query looks
+    // at or one of their colliders changed its fields.
     const auto layers = static_cast<uint32_t>(layerMask);
     const uint64_t now = Transform::PlacementChanges();
     bool moved = false;
     for (int layer = 0; layer < PhysicsSettings::LayerCount && !moved; ++layer)
         moved = ((layers >> layer) & 1u) && LayerPlacements[static_cast<size_t>(layer)] != now;
-    if (moved || HaveFieldsChanged(layerMask))
+    if (!moved && !HaveFieldsChanged(layerMask))
+        return;
+    // A body that changed kind rebuilds colliders on any layer: everything, as at a step.
+    if (std::any_of(Bodies.begin(), Bodies.end(),
+                    [](const auto& b) { return b && b->WantsDynamic != !b->Owner->IsKinematic; }))
+        Sync(false, 0);
+    else
         SyncLayers(layers);
 }
 
