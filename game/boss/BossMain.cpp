@@ -22,7 +22,8 @@ void BossMain::Respawn() {
 
 void BossMain::Death() {
     Actor::Death();
-    SignalBus::BossDead.Raise();
+    if (!IsDeleting)
+        SignalBus::BossDead.Raise();
 }
 
 } // namespace Tovarin::Quellbrand

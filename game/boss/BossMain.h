@@ -19,7 +19,8 @@ public:
     void Awake() override;
     // The actor's respawn, then SignalBus.BossRespawned.
     void Respawn() override;
-    // The actor's death, then SignalBus.BossDead.
+    // The actor's death, then SignalBus.BossDead. A boss destroyed alive (IsDeleting: it goes with
+    // its scene) dies for its observers only: nobody beat it.
     void Death() override;
 
     static void Describe(Engine::RecordBuilder<BossMain>& t) {

@@ -11,7 +11,8 @@ void StickmanMain::Awake() {
 
 void StickmanMain::Death() {
     Actor::Death();
-    SignalBus::PlayerDead.Raise();
+    if (!IsDeleting)
+        SignalBus::PlayerDead.Raise();
 }
 
 } // namespace Tovarin::Quellbrand
