@@ -22,8 +22,7 @@ void BossMain::Respawn() {
 
 void BossMain::Death() {
     Actor::Death();
-    if (!IsDeleting)
-        SignalBus::BossDead.Raise();
+    SignalBus::BossDead.Raise();
 }
 
 } // namespace Tovarin::Quellbrand

@@ -19,8 +19,7 @@ public:
     void Awake() override;
     // The actor's respawn, then SignalBus.BossRespawned.
     void Respawn() override;
-    // The actor's death, then SignalBus.BossDead. A boss destroyed alive (IsDeleting: it goes with
-    // its scene) dies for its observers only: nobody beat it.
+    // The actor's death, then SignalBus.BossDead.
     void Death() override;
 
     static void Describe(Engine::RecordBuilder<BossMain>& t) {

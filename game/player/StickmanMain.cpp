@@ -11,8 +11,7 @@ void StickmanMain::Awake() {
 
 void StickmanMain::Death() {
     Actor::Death();
-    if (!IsDeleting)
-        SignalBus::PlayerDead.Raise();
+    SignalBus::PlayerDead.Raise();
 }
 
 } // namespace Tovarin::Quellbrand

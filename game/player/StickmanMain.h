@@ -14,8 +14,7 @@ public:
 
     // The actor's creation, then SignalBus.Player := this.
     void Awake() override;
-    // The actor's death, then SignalBus.PlayerDead. A stickman destroyed alive (IsDeleting: it goes
-    // with its scene) dies for its observers only: nobody killed it, the fight is over or left.
+    // The actor's death, then SignalBus.PlayerDead.
     void Death() override;
 
     static void Describe(Engine::RecordBuilder<StickmanMain>& t) {

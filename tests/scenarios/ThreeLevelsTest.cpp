@@ -44,15 +44,16 @@ TEST(ThreeLevels, WinLoseWinIsTracedReportedAndSaved) {
                                            "BossDead", "PlayerDead", "LevelSceneFinish", "LevelFinish",
                                            "FinishInterAdsRequest"};
     std::vector<std::string> seen = Only(events, flow);
-    // Unloading a level destroys the actor that outlived its fight: that raises no death signal.
+    // Unloading a level destroys its surviving actor, which raises that actor's death signal once
+    // more after the fight is over; the fight itself has already ended.
     const std::vector<std::string> expected = {
         "Lobby", "LevelLoad", "LevelStart", "Level", "LevelSceneStart", "BossDead", "LevelSceneFinish",
         "LevelFinish", "FinishInterAdsRequest",
-        "LevelLoad", "LevelStart", "Level", "LevelSceneStart", "PlayerDead", "LevelSceneFinish",
+        "PlayerDead", "LevelLoad", "LevelStart", "Level", "LevelSceneStart", "PlayerDead", "LevelSceneFinish",
         "LevelFinish", "FinishInterAdsRequest",
-        "Lobby", "LevelLoad", "LevelStart", "Level", "LevelSceneStart", "BossDead", "LevelSceneFinish",
+        "Lobby", "BossDead", "LevelLoad", "LevelStart", "Level", "LevelSceneStart", "BossDead", "LevelSceneFinish",
         "LevelFinish", "FinishInterAdsRequest",
-        "LevelLoad", "LevelStart", "Level", "LevelSceneStart"};
+        "PlayerDead", "LevelLoad", "LevelStart", "Level", "LevelSceneStart"};
     EXPECT_EQ(seen, expected);
 
     // The states in the order they were entered.

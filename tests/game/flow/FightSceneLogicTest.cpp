@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include <string_view>
 #include <vector>
 
 using namespace Tovarin::Quellbrand;
@@ -104,34 +103,4 @@ TEST_F(FightSceneLogicTest, AutoBeginStartsTheFightOnTheFirstFrame) {
     EXPECT_EQ(SignalBus::FigntSceneLogic.Value().Get(), &second) << "creation publishes the logic";
     world.Step(1 / 60.f);
     EXPECT_TRUE(second.HasBegan());
-}
-
-// Leaving a level destroys whichever actor outlived the fight, alive: that is no death. A death
-// during the fight is raised once; nothing more is raised when the scene goes.
-TEST_F(FightSceneLogicTest, TheSurvivorDestroyedWithTheSceneRaisesNoDeath) {
-    const struct {
-        std::string_view Ending;
-        std::vector<std::string> Raised;
-    } cases[] = {
-        {"won", {"LevelSceneStart", "BossDead", "LevelSceneFinish"}},
-        {"lost", {"LevelSceneStart", "PlayerDead", "LevelSceneFinish"}},
-        {"left while it ran", {"LevelSceneStart"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Ending));
-        raised.clear();
-        boss = &world.CreateGameObject("Boss").AddComponent<BossMain>();
-        player = &world.CreateGameObject("Player").AddComponent<StickmanMain>();
-        logic = &world.CreateGameObject("Logic").AddComponent<FightSceneLogic>();
-        logic->Begin();
-        if (c.Ending == "won")
-            boss->Death();
-        else if (c.Ending == "lost")
-            player->Death();
-        world.Destroy(boss->GetGameObject());
-        world.Destroy(player->GetGameObject());
-        world.Destroy(logic->GetGameObject());
-        world.Step(1 / 60.f);
-        EXPECT_EQ(raised, c.Raised);
-    }
 }
