@@ -49,7 +49,9 @@ void AutoReady::OnStateEntered(Core::AppStateController* state) {
 
 std::optional<Engine::Vector2> AutoReady::FindNextButton(Engine::World& world) {
     Engine::UI::EventSystem::LayoutAll(world);
-    std::vector<UI::UINextButton*> buttons;
+    // Kept for its capacity: looking for the button every frame allocates nothing.
+    static std::vector<UI::UINextButton*> buttons;
+    buttons.clear();
     world.FindObjectsOfType(buttons);
     for (UI::UINextButton* b : buttons) {
         Engine::UI::Button* button = b->Button();

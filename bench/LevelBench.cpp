@@ -4,7 +4,8 @@
 // - LevelPlayedByScript: game seconds simulated per wall-clock second, microseconds per frame split
 //   by the world's frame phases (fixed steps with physics, updates, routines, animation, late
 //   update, render), and heap allocations per frame, overall and in quiet frames (neither that
-//   frame nor the one before created or destroyed an object): the goal there is zero.
+//   frame nor the one before created or destroyed an object or asked for a scene): the goal
+//   there is zero.
 // - BulletsInFlight/N: a fight frame with N of the player's bullets in flight above the arena;
 //   after the run the ratios between the sizes are printed, to show the cost grows at most linearly.
 // - StartUpToLevel: from the application's construction to the end of the first frame of the level
@@ -115,8 +116,10 @@ void BM_LevelPlayedByScript(benchmark::State& state) {
             Bench::TraceAllocations(false);
             const uint64_t made = Bench::AllocationCount() - before;
             allocations += made;
-            const bool changed =
-                Engine::Object::LiveCount() != objects || Engine::Object::CreatedCount() != created;
+            // A scene load requested in the frame reads and parses the next scene's file: it is the
+            // start of the largest spawn of all, not a quiet frame.
+            const bool changed = Engine::Object::LiveCount() != objects ||
+                                 Engine::Object::CreatedCount() != created || app.World().IsSceneLoadPending();
             if (!changed && !lastChanged) {
                 ++quietFrames;
                 quietAllocations += made;

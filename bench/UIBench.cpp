@@ -1,6 +1,7 @@
 // The in-level HUD's cost per frame at 1080 x 1920, with the boss's world-space panel projected
-// through a camera: the layout pass and a hit test (what the event system does before Update,
-// headless too), and building the screen's vertices and batches (what the UI system does before
+// through a camera: the layout and a hit test (what the event system does before Update, headless
+// too) on a quiet frame, where the canvases only check that nothing changed, and with every canvas
+// made to lay out in full; and building the screen's vertices and batches (what the UI system does before
 // the renderer's turn: layout, every graphic's triangles, the texts' glyphs, batching), steady and
 // with the ammunition count and the boss's health changing every frame (their texts laid out
 // again). Reported per frame: draw calls (batches), vertices, and heap allocations, counted by
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 
 namespace {
@@ -89,6 +91,23 @@ void BM_HudLayoutAndHitTest(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HudLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
+
+void BM_HudFullLayoutAndHitTest(benchmark::State& state) {
+    Hud& h = TheHud();
+    std::vector<Engine::UI::Canvas*> canvases;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        Engine::UI::Canvas::Collect(*h.TheWorld, canvases);
+        for (Engine::UI::Canvas* c : canvases)
+            c->Invalidate();
+        const uint64_t before = Bench::AllocationCount();
+        Engine::UI::EventSystem::LayoutAll(*h.TheWorld);
+        benchmark::DoNotOptimize(Engine::UI::EventSystem::RaycastTop(*h.TheWorld, {540, 300}));
+        allocations += Bench::AllocationCount() - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HudFullLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
 void BM_HudBuildSteady(benchmark::State& state) {
     Hud& h = TheHud();

@@ -34,7 +34,9 @@ public:
 
     // Appends the handler (duplicates allowed); the handler is not called now.
     virtual void AddListener(Handler handler) {
-        Editable().push_back(std::move(handler));
+        std::vector<Handler>& list = Editable();
+        list.push_back(std::move(handler));
+        KeepSpareFor(list.capacity());
     }
 
     // Removes the last registered occurrence of an equal handler; nothing when there is none.
@@ -86,6 +88,16 @@ private:
                     next->push_back(h);
         callback = std::move(next);
         return *callback;
+    }
+
+    // A spare as large as the list: a listener that removes itself while the signal is raised (a
+    // pooled object going back to its pool) changes a copy made in it, without allocating, the
+    // first time too. Allocates only when the list itself has just grown.
+    void KeepSpareFor(size_t capacity) {
+        if (!spare)
+            spare = std::make_shared<std::vector<Handler>>();
+        if (spare->capacity() < capacity)
+            spare->reserve(capacity);
     }
 
     std::shared_ptr<std::vector<Handler>> callback;

@@ -8,10 +8,6 @@
 
 namespace Engine {
 
-Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
-
-World& Component::GetWorld() const { return gameObject->GetWorld(); }
-
 const std::string& Component::Name() const { return gameObject->Name(); }
 
 std::string Component::TypeName() const { return TypeRegistry::Global().NameOf(typeid(*this)); }

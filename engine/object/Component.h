@@ -84,11 +84,11 @@ public:
     // scene has run Awake and OnEnable by then.
     virtual void Start() {}
     // Called at every fixed step (0.02 s of game time), before the physics step.
-    virtual void FixedUpdate() {}
+    virtual void FixedUpdate() { emptyPasses |= EmptyFixedUpdate; }
     // Called once per frame after the fixed steps.
-    virtual void Update() {}
+    virtual void Update() { emptyPasses |= EmptyUpdate; }
     // Called once per frame after routines, delayed calls and animators.
-    virtual void LateUpdate() {}
+    virtual void LateUpdate() { emptyPasses |= EmptyLateUpdate; }
     // Called when the behaviour is disabled, its object deactivated, or just before OnDestroy.
     virtual void OnDisable() {}
     // Called when the behaviour or its object is destroyed (also when its scene unloads), after
@@ -117,6 +117,11 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    // The frame callbacks this behaviour's class leaves as they are here, found out when the
+    // world first calls them: only these defaults set the bits, so the world then leaves the
+    // behaviour out of those passes.
+    enum : uint8_t { EmptyFixedUpdate = 1, EmptyUpdate = 2, EmptyLateUpdate = 4 };
+    uint8_t emptyPasses = 0;
     bool takesFrameCallbacks = true;
     bool enabled = true;
     bool awakened = false;
@@ -132,6 +137,9 @@ private:
 
 namespace Engine {
 inline Behaviour* Component::AsBehaviour() { return isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
+// Inline: nearly every component asks for them every frame.
+inline Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
+inline World& Component::GetWorld() const { return gameObject->GetWorld(); }
 // Inline: every frame pass asks it of every behaviour.
 inline bool Behaviour::IsActiveAndEnabled() const {
     return enabled && !IsDestroyed() && !destroying && GetGameObject().ActiveInHierarchy();

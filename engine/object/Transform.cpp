@@ -19,7 +19,13 @@ void Transform::SetPosition(Vector3 value) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
 }
 
-Quaternion Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+Quaternion Transform::Rotation() const {
+    if (!(kept & KeptRotation)) {
+        worldRotation = parent ? parent->Rotation() * localRotation : localRotation;
+        kept |= KeptRotation;
+    }
+    return worldRotation;
+}
 
 void Transform::SetRotation(Quaternion value) {
     SetLocalRotation(parent ? Math::Inverse(parent->Rotation()) * value : value);
@@ -60,16 +66,22 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    if (worldStale) {
+    if (!(kept & KeptMatrix)) {
         Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                           glm::scale(Matrix4x4(1.0f), localScale);
         localToWorld = parent ? parent->LocalToWorldMatrix() * local : local;
-        worldStale = false;
+        kept |= KeptMatrix;
     }
     return localToWorld;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    if (!(kept & KeptInverse)) {
+        worldToLocal = glm::inverse(LocalToWorldMatrix());
+        kept |= KeptInverse;
+    }
+    return worldToLocal;
+}
 
 Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f)); }
 

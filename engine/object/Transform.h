@@ -102,12 +102,18 @@ private:
         placementStamp = ++placementChanges;
         MarkWorldStale();
     }
-    // A stale transform's descendants are all stale too (a matrix is computed from its parent's,
-    // which it makes fresh on the way): a subtree found stale needs no walk.
+    // The world values kept once computed, each with its own flag: the local-to-world matrix, the
+    // world rotation (the product of the local rotations up the chain, in the order Rotation
+    // multiplies them, so a kept one is the very value a fresh computation gives) and the
+    // matrix's inverse.
+    enum Kept : uint8_t { KeptMatrix = 1, KeptRotation = 2, KeptInverse = 4, KeptNothing = 0, KeptAll = 7 };
+    // A transform with nothing kept has descendants with nothing kept (matrices and rotations are
+    // computed from the parent's, which they make fresh on the way, and an inverse only from a
+    // fresh matrix): a subtree found stale needs no walk.
     void MarkWorldStale() {
-        if (worldStale)
+        if (kept == KeptNothing)
             return;
-        worldStale = true;
+        kept = KeptNothing;
         for (Transform* child : children)
             child->MarkWorldStale();
     }
@@ -127,7 +133,9 @@ private:
     uint64_t placementStamp = 0;
     std::vector<Transform*> children;
     mutable Matrix4x4 localToWorld{1.0f};
-    mutable bool worldStale = true;
+    mutable Matrix4x4 worldToLocal{1.0f};
+    mutable Quaternion worldRotation{1, 0, 0, 0};
+    mutable uint8_t kept = KeptNothing;
 };
 
 } // namespace Engine

@@ -66,13 +66,16 @@ void Walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, Meets&&
     }
 }
 
-bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
-    const btVector3& a = v.Mins();
-    const btVector3& b = v.Maxs();
+// Whether the box a..b meets the box lo..hi (touching counts).
+bool BoxesMeet(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
     // All six comparisons without branches: the results are combined as integers.
     const int inside = int(a.x() <= hi.x()) & int(b.x() >= lo.x()) & int(a.y() <= hi.y()) & int(b.y() >= lo.y()) &
                        int(a.z() <= hi.z()) & int(b.z() >= lo.z());
     return inside != 0;
+}
+
+bool BoxesMeet(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+    return BoxesMeet(v.Mins(), v.Maxs(), lo, hi);
 }
 
 // A ray set up for slab tests against boxes: along each axis the ray is inside the box's slab
@@ -363,22 +366,27 @@ void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                                     leaf);
 }
 
-void LayerBroadphase::RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback,
-                              uint32_t groups) {
-    const RaySlabs ray(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_lambda_max);
+template <class Meets, class Visit> void LayerBroadphase::Query(uint32_t groups, Meets&& meets, Visit&& visit) {
     ForEachMoving(groups, [&](Handle& h) {
-        if (ray.Meets(h.m_aabbMin, h.m_aabbMax))
-            rayCallback.process(&h);
+        if (meets(h.m_aabbMin, h.m_aabbMax))
+            visit(&h);
     });
     for (int t = 0; t <= GroupTrees; ++t) {
         const Tree& tree = trees[static_cast<size_t>(t)];
         if (!tree.Nodes.m_root || !TreeMatters(t, groups))
             continue;
         Walk(
-            tree.Nodes.m_root, queryStack,
-            [&](const btDbvtVolume& v) { return ray.Meets(v.Mins(), v.Maxs()); },
-            [&](btBroadphaseProxy* proxy) { rayCallback.process(proxy); });
+            tree.Nodes.m_root, queryStack, [&](const btDbvtVolume& v) { return meets(v.Mins(), v.Maxs()); },
+            visit);
     }
+}
+
+void LayerBroadphase::RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback,
+                              uint32_t groups) {
+    const RaySlabs ray(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_lambda_max);
+    Query(
+        groups, [&](const btVector3& lo, const btVector3& hi) { return ray.Meets(lo, hi); },
+        [&](btBroadphaseProxy* proxy) { rayCallback.process(proxy); });
 }
 
 void LayerBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -388,19 +396,9 @@ void LayerBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 
 void LayerBroadphase::AabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                btBroadphaseAabbCallback& callback, uint32_t groups) {
-    ForEachMoving(groups, [&](Handle& h) {
-        if (TestAabbAgainstAabb2(h.m_aabbMin, h.m_aabbMax, aabbMin, aabbMax))
-            callback.process(&h);
-    });
-    for (int t = 0; t <= GroupTrees; ++t) {
-        const Tree& tree = trees[static_cast<size_t>(t)];
-        if (!tree.Nodes.m_root || !TreeMatters(t, groups))
-            continue;
-        Walk(
-            tree.Nodes.m_root, queryStack,
-            [&](const btDbvtVolume& v) { return BoxesMeet(v, aabbMin, aabbMax); },
-            [&](btBroadphaseProxy* proxy) { callback.process(proxy); });
-    }
+    Query(
+        groups, [&](const btVector3& lo, const btVector3& hi) { return BoxesMeet(lo, hi, aabbMin, aabbMax); },
+        [&](btBroadphaseProxy* proxy) { callback.process(proxy); });
 }
 
 void LayerBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -79,6 +79,9 @@ private:
     void SortMoving(Tree& tree);
     void Sweep(Tree& a, Tree& b);
     template <class F> void ForEachMoving(uint32_t groups, F&& f);
+    // Every proxy of the groups whose bounds `meets` (lo, hi) accepts goes to `visit`: the moving
+    // ones, then the resting ones tree by tree.
+    template <class Meets, class Visit> void Query(uint32_t groups, Meets&& meets, Visit&& visit);
 
     btHashedOverlappingPairCache pairs;
     std::array<Tree, GroupTrees + 1> trees;

@@ -27,6 +27,17 @@ PhysicsWorld::Impl::Impl() {
     // Every moving object is kept active and updated by Bullet; fixed ones are updated here when
     // they move, so the step does not touch them.
     Dynamics.setForceUpdateAllAabbs(false);
+    // Room for the contacts of a busy fight from the start, so that a step with more touching
+    // pairs than any before does not allocate in the middle of play.
+    constexpr size_t ContactRoom = 64;
+    for (auto* pairs : {&Touching, &Current})
+        pairs->reserve(ContactRoom);
+    for (auto* points : {&Points, &LastPoints, &CollisionPoints})
+        points->reserve(ContactRoom);
+    for (auto* events : {&Events, &PathEvents})
+        events->reserve(ContactRoom);
+    Touches.reserve(ContactRoom);
+    Sweepers.reserve(ContactRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {

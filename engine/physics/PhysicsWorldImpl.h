@@ -187,6 +187,9 @@ struct PhysicsWorld::Impl {
     int ColliderCount = 0;
     int BodyCount = 0;
     bool AreAttachmentsDirty = true;
+    // The objects that hold a body of this world, in address order, rebuilt with the attachments:
+    // the search for a collider's body looks at the components of these objects only.
+    std::vector<const GameObject*> BodyObjects;
     // Queries sync only when something may have changed since the last sync: a collider or body
     // came or went or the settings changed (NeedsSync), something moved, was re-parented or changed
     // layer (the program-wide counts, as they were at the end of the last sync), or a collider of a
@@ -231,7 +234,8 @@ struct PhysicsWorld::Impl {
     void BuildObject(ColliderEntry& e);
     void RebuildBody(BodyEntry& b);
     int FindBody(const Collider& c) const;
-    void ApplyTargets();
+    // Moves the body to its kinematic targets, if any (at a step).
+    void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);
     bool IsAsSynced(const ColliderEntry& e) const;
     // Before a query of the given layers: a sync when anything the query could see has changed.
@@ -281,6 +285,21 @@ struct PhysicsWorld::Impl {
 
     class RayCollector;
     class SphereCollector;
+    // The colliders behind a proxy a query's broadphase walk found, when it is on one of the
+    // layers: a static or moving object's own collider, or each part of a body's compound.
+    template <class F> void ForEachEntryFound(const btBroadphaseProxy* proxy, int layerMask, F&& test) const {
+        if (!(proxy->m_collisionFilterGroup & layerMask))
+            return;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* tag = static_cast<const PhysicsDetail::Proxy*>(object->getUserPointer());
+        if (!tag->IsBody) {
+            test(EntryOf(object, -1));
+            return;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            test(EntryOf(object, i));
+    }
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     // The queries themselves, on what the last sync left.
     int CastAll(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* buffer, int capacity,

@@ -33,17 +33,7 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (count >= capacity && !isNearest)
             return false;
-        if (!(proxy->m_collisionFilterGroup & layerMask))
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* tag = static_cast<const Proxy*>(object->getUserPointer());
-        if (!tag->IsBody) {
-            Test(world.EntryOf(object, -1));
-            return true;
-        }
-        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-            Test(world.EntryOf(object, i));
+        world.ForEachEntryFound(proxy, layerMask, [this](const ColliderEntry* e) { Test(e); });
         return true;
     }
 
@@ -91,17 +81,8 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (count >= capacity)
             return false;
-        if (!(proxy->m_collisionFilterGroup & layerMask))
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* tag = static_cast<const Proxy*>(object->getUserPointer());
-        if (!tag->IsBody) {
-            Test(world.EntryOf(object, -1));
-            return true;
-        }
-        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-        for (int i = 0; i < compound->getNumChildShapes() && count < capacity; ++i)
-            Test(world.EntryOf(object, i));
+        // Test itself takes nothing more once the buffer is full.
+        world.ForEachEntryFound(proxy, layerMask, [this](const ColliderEntry* e) { Test(e); });
         return true;
     }
 

@@ -210,46 +210,57 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 }
 
 int PhysicsWorld::Impl::FindBody(const Collider& c) const {
-    for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
+    for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject()) {
+        if (!std::binary_search(BodyObjects.begin(), BodyObjects.end(), go))
+            continue;
         for (auto& component : go->Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
                 rb && rb->physicsWorld == Self && rb->proxy >= 0)
                 return rb->proxy;
+    }
     return -1;
 }
 
-void PhysicsWorld::Impl::ApplyTargets() {
-    for (auto& b : Bodies) {
-        if (!b)
-            continue;
-        Rigidbody& rb = *b->Owner;
-        b->IsMovedByTarget = rb.targetPosition || rb.targetRotation;
-        if (!b->IsMovedByTarget)
-            continue;
-        b->MovedFrom = WorldPose(rb.GetTransform());
-        if (rb.targetPosition)
-            rb.GetTransform().SetPosition(*rb.targetPosition);
-        if (rb.targetRotation)
-            rb.GetTransform().SetRotation(*rb.targetRotation);
-        b->MovedTo = WorldPose(rb.GetTransform());
-        rb.targetPosition.reset();
-        rb.targetRotation.reset();
-    }
+void PhysicsWorld::Impl::ApplyTarget(BodyEntry& b) {
+    Rigidbody& rb = *b.Owner;
+    b.IsMovedByTarget = rb.targetPosition || rb.targetRotation;
+    if (!b.IsMovedByTarget)
+        return;
+    b.MovedFrom = WorldPose(rb.GetTransform());
+    if (rb.targetPosition)
+        rb.GetTransform().SetPosition(*rb.targetPosition);
+    if (rb.targetRotation)
+        rb.GetTransform().SetRotation(*rb.targetRotation);
+    b.MovedTo = WorldPose(rb.GetTransform());
+    rb.targetPosition.reset();
+    rb.targetRotation.reset();
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
-    if (stepping) {
-        ApplyTargets();
+    if (stepping)
         Sweepers.clear();
-    }
     // Which body a collider moves with changes only when bodies come or go or objects change parent.
     const bool findBodies = AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges();
+    if (AreAttachmentsDirty) {
+        BodyObjects.clear();
+        for (auto& b : Bodies)
+            if (b)
+                BodyObjects.push_back(&b->Owner->GetGameObject());
+        std::sort(BodyObjects.begin(), BodyObjects.end());
+    }
     AreAttachmentsDirty = false;
-    for (auto& b : Bodies)
-        if (b && b->WantsDynamic != !b->Owner->IsKinematic) {
+    // One walk over the bodies for the kinematic targets (moved by a step only) and the kind of
+    // body wanted: each body's data is fetched once.
+    for (auto& b : Bodies) {
+        if (!b)
+            continue;
+        if (stepping)
+            ApplyTarget(*b);
+        if (b->WantsDynamic != !b->Owner->IsKinematic) {
             b->WantsDynamic = !b->Owner->IsKinematic;
             b->IsDirty = true;
         }
+    }
 
     for (auto& slot : Colliders) {
         if (!slot)

@@ -149,7 +149,11 @@ const Font::Baked* Font::Bake(int codepoint, int bakePixels) {
 
 void Font::Layout(std::string_view text, float pixelSize, TextAlignment alignment, TextLayout& out,
                   float bakeSize) {
-    out = TextLayout{};
+    // Starts afresh but keeps the quads' buffer: a text laid out again allocates nothing once it
+    // has been as long before.
+    out.Quads.clear();
+    out.Width = out.Height = out.Ascent = out.LineHeight = 0;
+    out.Lines = 0;
     if (!IsLoaded() || !(pixelSize > 0))
         return;
     const float scale = stbtt_ScaleForPixelHeight(&impl->Info, pixelSize);
@@ -210,9 +214,8 @@ void Font::Layout(std::string_view text, float pixelSize, TextAlignment alignmen
 }
 
 Vector2 Font::Measure(std::string_view text, float pixelSize) {
-    TextLayout layout;
-    Layout(text, pixelSize, TextAlignment::Left, layout);
-    return {layout.Width, layout.Height};
+    Layout(text, pixelSize, TextAlignment::Left, measured);
+    return {measured.Width, measured.Height};
 }
 
 } // namespace Engine

@@ -80,6 +80,8 @@ private:
     std::vector<uint8_t> data;
     Image atlas;
     uint64_t atlasVersion = 1;
+    // Measure's scratch layout, kept for its buffer.
+    TextLayout measured;
     uint64_t atlasGeneration = 1;
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
     std::map<std::pair<int, int>, Baked> baked;

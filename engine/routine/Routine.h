@@ -5,6 +5,7 @@
 
 #include "engine/routine/Coroutine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -50,6 +51,11 @@ public:
         uint64_t Awaited = 0;
         std::exception_ptr Failure;
         RoutineScheduler* Scheduler = nullptr;
+
+        // Frames come from free lists by size that keep what ended routines gave back: starting
+        // a routine in steady play allocates nothing once one of its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Coro::coroutine_handle<promise_type>::from_promise(*this)); }
         Coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -44,7 +44,16 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     if (!routine.IsValid())
         return {};
-    auto entry = std::make_unique<Entry>();
+    // Entries of ended routines are kept for reuse: starting a routine allocates no entry once
+    // as many have run at the same time before.
+    std::unique_ptr<Entry> entry;
+    if (spareEntries.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(spareEntries.back());
+        spareEntries.pop_back();
+        *entry = Entry{};
+    }
     entry->Id = nextId++;
     entry->Owner = &owner;
     entry->Coroutine = routine.Release();
@@ -198,7 +207,14 @@ void RoutineScheduler::Compact() {
         anyRunning |= e->Running;
     if (anyRunning)
         return; // a pass started from inside a routine; tidy up later
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](auto& e) { return e->Ended; }), entries.end());
+    size_t kept = 0;
+    for (auto& e : entries) {
+        if (e->Ended)
+            spareEntries.push_back(std::move(e));
+        else
+            entries[kept++] = std::move(e);
+    }
+    entries.resize(kept);
     dirty = false;
 }
 

@@ -4,7 +4,10 @@
 #include "engine/object/Component.h"
 #include "engine/world/World.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +21,47 @@ struct KitState {
     bool Available = true;
     float Length = 3;
     std::filesystem::path EventFile;
+    std::filesystem::path EventFolder; // the file's parent folder
+    std::string Line;                  // the event being written, kept for its capacity
     PublisherKit::Presenter Presenter;
     bool Showing = false;
     // A lost event is reported once per events file: on a full disk or in a read-only folder
     // every event would fail the same way.
     bool HasWarnedOfLoss = false;
 };
+
+// A JSON string as nlohmann's dump writes it: plain text as it is between quotes; anything to
+// escape (or to check as UTF-8) goes through the library itself.
+void AppendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::ordered_json(std::string(text)).dump();
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void AppendNumber(std::string& out, int value) {
+    std::array<char, 16> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), static_cast<size_t>(end - digits.data()));
+}
+
+// The library's own formatting of a number (shortest digits that read back the same, ".0" after a
+// whole number, null for what is not finite).
+void AppendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 64> digits{};
+    const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), static_cast<size_t>(end - digits.data()));
+}
 
 KitState& State() {
     static KitState state;
@@ -55,19 +93,28 @@ void Record(std::string_view result, std::string_view tag, int level, const int*
     KitState& s = State();
     if (s.EventFile.empty())
         return;
-    nlohmann::ordered_json j;
-    j["tag"] = std::string(tag);
-    j["level"] = level;
-    j["result"] = std::string(result);
-    if (score)
-        j["score"] = *score;
+    // The line as an ordered JSON object of these fields would dump, written into a buffer kept
+    // between events: an event allocates nothing.
     double t = World::Current() ? World::Current()->GetClock().Now : 0.0;
-    j["time"] = std::round(t * 1e6) / 1e6;
-    std::string line = j.dump() + "\n";
+    std::string& line = s.Line;
+    line.clear();
+    line += "{\"tag\":";
+    AppendJsonString(line, tag);
+    line += ",\"level\":";
+    AppendNumber(line, level);
+    line += ",\"result\":";
+    AppendJsonString(line, result);
+    if (score) {
+        line += ",\"score\":";
+        AppendNumber(line, *score);
+    }
+    line += ",\"time\":";
+    AppendNumber(line, std::round(t * 1e6) / 1e6);
+    line += "}\n";
     std::error_code ec;
-    std::filesystem::create_directories(s.EventFile.parent_path(), ec);
+    std::filesystem::create_directories(s.EventFolder, ec);
     std::string problem;
-    if (std::FILE* f = std::fopen(s.EventFile.string().c_str(), "a"); !f) {
+    if (std::FILE* f = std::fopen(s.EventFile.c_str(), "a"); !f) {
         problem = std::strerror(errno);
     } else {
         // Buffered: a full disk shows at the flush, not at fputs.
@@ -93,6 +140,8 @@ void PublisherKit::Configure(const HouseAdSettings* settings) {
 
 void PublisherKit::SetEventFile(std::filesystem::path file) {
     State().EventFile = std::move(file);
+    State().EventFolder = State().EventFile.parent_path();
+    State().Line.reserve(256);
     State().HasWarnedOfLoss = false;
 }
 

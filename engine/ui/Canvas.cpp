@@ -13,7 +13,7 @@
 #include <array>
 #include <cmath>
 #include <typeinfo>
-#include <unordered_map>
+#include <cstdint>
 
 namespace Engine::UI {
 
@@ -34,29 +34,45 @@ Color Times(const Color& a, const Color& b, float alpha) {
 // What a component is to the layout pass.
 enum class LayoutRole : unsigned char { None, Rect, Group, Mask, Layout, NestedCanvas, Drawn };
 
+LayoutRole RoleFor(const Component& comp, const std::type_info& type) {
+    if (type == typeid(RectTransform))
+        return LayoutRole::Rect;
+    if (type == typeid(CanvasGroup))
+        return LayoutRole::Group;
+    if (type == typeid(RectMask))
+        return LayoutRole::Mask;
+    if (type == typeid(LayoutGroup))
+        return LayoutRole::Layout;
+    if (dynamic_cast<const Canvas*>(&comp))
+        return LayoutRole::NestedCanvas;
+    if (dynamic_cast<const Graphic*>(&comp))
+        return LayoutRole::Drawn;
+    return LayoutRole::None;
+}
+
 // The role depends on the component's exact class only, so it is worked out once per class and
 // kept: comparing type_infos and casting, done for every component of every frame's layout, cost
-// more than the rest of the layout (each failed comparison compares the mangled names).
+// more than the rest of the layout (each failed comparison compares the mangled names). The kept
+// roles sit in a small open-addressed table keyed by the class's type_info.
 LayoutRole RoleOf(const Component& comp) {
-    static std::unordered_map<const std::type_info*, LayoutRole> roles;
+    struct Slot {
+        const std::type_info* Type = nullptr;
+        LayoutRole Role = LayoutRole::None;
+    };
+    constexpr size_t Size = 256;
+    static std::array<Slot, Size> slots;
     const std::type_info& type = typeid(comp);
-    if (auto it = roles.find(&type); it != roles.end())
-        return it->second;
-    LayoutRole role = LayoutRole::None;
-    if (type == typeid(RectTransform))
-        role = LayoutRole::Rect;
-    else if (type == typeid(CanvasGroup))
-        role = LayoutRole::Group;
-    else if (type == typeid(RectMask))
-        role = LayoutRole::Mask;
-    else if (type == typeid(LayoutGroup))
-        role = LayoutRole::Layout;
-    else if (dynamic_cast<const Canvas*>(&comp))
-        role = LayoutRole::NestedCanvas;
-    else if (dynamic_cast<const Graphic*>(&comp))
-        role = LayoutRole::Drawn;
-    roles.emplace(&type, role);
-    return role;
+    size_t at = (reinterpret_cast<uintptr_t>(&type) >> 4) % Size;
+    for (size_t probe = 0; probe < Size; ++probe, at = (at + 1) % Size) {
+        Slot& slot = slots[at];
+        if (slot.Type == &type)
+            return slot.Role;
+        if (!slot.Type) {
+            slot = {&type, RoleFor(comp, type)};
+            return slot.Role;
+        }
+    }
+    return RoleFor(comp, type); // more classes than slots
 }
 
 } // namespace
@@ -107,8 +123,6 @@ bool Canvas::Project(Vector2& pivot, float& scale) const {
 }
 
 void Canvas::Rebuild() {
-    graphics.clear();
-    resized.clear();
     const int64_t frame = GetWorld().GetClock().FrameCount;
     RectTransform* own = GetComponent<RectTransform>();
     Parent root;
@@ -117,8 +131,12 @@ void Canvas::Rebuild() {
         Vector2 pivot;
         float s = 0;
         visible = Project(pivot, s);
-        if (!visible)
+        if (!visible) {
+            graphics.clear();
+            resized.clear();
+            seenValid = false;
             return;
+        }
         worldScaleFactor = s;
         const Vector2 size = own ? own->SizeDelta : Vector2(0.0f);
         const Vector2 p = own ? own->Pivot : Vector2(0.5f);
@@ -158,6 +176,32 @@ void Canvas::Rebuild() {
         root.Scale = {s, s};
         root.Local = {0, 0, Screen::Width() / s, Screen::Height() / s};
     }
+    GameObject& self = GetGameObject();
+    if (seenValid && root.Origin == seenRoot.Origin && root.Scale == seenRoot.Scale &&
+        root.Local == seenRoot.Local && screen == seenScreen) {
+        size_t at = 0;
+        // While no object was made or destroyed anywhere, every component list is as recorded.
+        const uint64_t created = Object::CreatedCount();
+        const size_t live = Object::LiveCount();
+        const bool sameObjects = created == seenCreated && live == seenLive;
+        if (Unchanged(self, at, frame, sameObjects) && at == seen.size()) {
+            seenCreated = created;
+            seenLive = live;
+            if (own)
+                own->layoutFrame = frame;
+            return;
+        }
+    }
+    ++passes;
+    graphics.clear();
+    resized.clear();
+    seen.clear();
+    seenComponents.clear();
+    seenValid = true;
+    seenCreated = Object::CreatedCount();
+    seenLive = Object::LiveCount();
+    seenRoot = root;
+    seenScreen = screen;
     if (own) {
         own->localRect = root.Local;
         own->screenRect = screen;
@@ -166,12 +210,16 @@ void Canvas::Rebuild() {
         own->canvas = this;
         own->layoutFrame = frame;
     }
-    GameObject& self = GetGameObject();
+    const size_t selfAt = Record(self, true);
     if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
         root.Alpha = std::clamp(g->Alpha, 0.0f, 1.0f);
         root.Blocks = g->BlocksRaycasts;
         root.Interactable = g->Interactable;
+        seen[selfAt].Group = g;
     }
+    seen[selfAt].Descended = true;
+    seen[selfAt].ChildCount = static_cast<uint32_t>(self.ChildObjectCount());
+    RecordValues(seen[selfAt]);
     for (size_t i = 0; i < self.ChildObjectCount(); ++i)
         Visit(self.ChildObject(i), root, frame);
     for (const Handle<RectTransform>& h : resized)
@@ -181,9 +229,100 @@ void Canvas::Rebuild() {
                     b->OnRectTransformDimensionsChange();
 }
 
+size_t Canvas::Record(GameObject& object, bool root) {
+    const size_t at = seen.size();
+    Seen& s = seen.emplace_back();
+    s.Id = object.Id();
+    // The pass walks below the canvas's own object whatever that object's state (the check then
+    // finds an inactive canvas object changed, and every pass is made in full).
+    s.Active = root || (object.ActiveSelf() && !object.IsDestroyed());
+    if (!s.Active) {
+        // Going: it leaves the tree by the end of the frame, and what takes its place is not
+        // told apart by identity alone, so the next pass is made in full.
+        if (object.IsDestroyed())
+            seenValid = false;
+        return at;
+    }
+    s.FirstComponent = static_cast<uint32_t>(seenComponents.size());
+    s.ComponentCount = static_cast<uint32_t>(object.Components().size());
+    for (const auto& c : object.Components()) {
+        seenComponents.push_back({c->Id(), -1});
+        if (c->IsDestroyed())
+            seenValid = false;
+    }
+    return at;
+}
+
+void Canvas::RecordValues(Seen& s) const {
+    if (s.Rect)
+        s.RectWas = InputsOf(*s.Rect);
+    if (s.Group) {
+        s.Alpha = s.Group->Alpha;
+        s.Blocks = s.Group->BlocksRaycasts;
+        s.Interactable = s.Group->Interactable;
+    }
+    if (s.Layout) {
+        s.Vertical = s.Layout->Vertical;
+        s.Spacing = s.Layout->Spacing;
+    }
+}
+
+Canvas::RectInputs Canvas::InputsOf(const RectTransform& r) {
+    return {r.AnchorMin, r.AnchorMax, r.Pivot, r.AnchoredPosition, r.SizeDelta, r.Scale};
+}
+
+// Walks the tree as the last pass did and compares what it reads with what that pass read; stops
+// at the first difference. Objects are matched by identity (a slot and a generation), so one that
+// was destroyed or replaced never passes for the one recorded; components too, unless no object
+// was made or destroyed since the lists were last found as recorded (`sameObjects`).
+bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const {
+    if (at >= seen.size())
+        return false;
+    const Seen& s = seen[at++];
+    if (object.Id() != s.Id)
+        return false;
+    const bool active = object.ActiveSelf() && !object.IsDestroyed();
+    if (active != s.Active)
+        return false;
+    if (!active)
+        return true;
+    const auto& components = object.Components();
+    if (components.size() != s.ComponentCount)
+        return false;
+    for (size_t k = 0; k < components.size(); ++k) {
+        const Component* c = components[k].get();
+        const SeenComponent& was = seenComponents[s.FirstComponent + k];
+        if (!sameObjects && c->Id() != was.Id)
+            return false;
+        if (was.Enabled >= 0 && static_cast<const Graphic*>(c)->Enabled() != (was.Enabled != 0))
+            return false;
+    }
+    if (s.Rect && !(InputsOf(*s.Rect) == s.RectWas))
+        return false;
+    if (s.Group && (s.Group->Alpha != s.Alpha || s.Group->BlocksRaycasts != s.Blocks ||
+                    s.Group->Interactable != s.Interactable))
+        return false;
+    if (s.Layout && (s.Layout->Vertical != s.Vertical || s.Layout->Spacing != s.Spacing))
+        return false;
+    if (!s.Descended)
+        return true;
+    const Transform& t = object.GetTransform();
+    if (t.ChildCount() != s.ChildCount)
+        return false;
+    for (size_t i = 0; i < s.ChildCount; ++i)
+        if (!Unchanged(t.GetChild(i).GetGameObject(), at, frame, sameObjects))
+            return false;
+    if (s.Rect)
+        s.Rect->layoutFrame = frame;
+    return true;
+}
+
 void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
-    if (!object.ActiveSelf() || object.IsDestroyed())
+    const size_t at = Record(object, false);
+    if (!seen[at].Active)
         return;
+    const size_t firstComponent = seen[at].FirstComponent;
+    bool nested = false;
     Parent here = parent;
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
@@ -194,9 +333,9 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
     std::array<Graphic*, 4> drawn{};
     size_t drawnCount = 0;
     bool moreGraphics = false;
-    for (const auto& c : object.Components()) {
-        Component* comp = c.get();
-        if (comp->IsDestroyed())
+    for (size_t k = 0; k < object.Components().size(); ++k) {
+        Component* comp = object.Components()[k].get();
+        if (comp->IsDestroyed() || nested)
             continue;
         switch (RoleOf(*comp)) {
         case LayoutRole::None:
@@ -217,8 +356,10 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
             break;
         case LayoutRole::NestedCanvas:
             // A canvas below a canvas is a root of its own.
-            return;
+            nested = true;
+            break;
         case LayoutRole::Drawn:
+            seenComponents[firstComponent + k].Enabled = static_cast<Graphic*>(comp)->Enabled() ? 1 : 0;
             if (auto* g = static_cast<Graphic*>(comp); g->Enabled()) {
                 if (drawnCount < drawn.size())
                     drawn[drawnCount++] = g;
@@ -227,6 +368,17 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
             }
             break;
         }
+    }
+    if (nested)
+        return;
+    {
+        Seen& s = seen[at];
+        s.Rect = rt;
+        s.Group = group;
+        s.Layout = layoutGroup;
+        s.Descended = true;
+        s.ChildCount = static_cast<uint32_t>(object.ChildObjectCount());
+        RecordValues(s);
     }
     if (layoutGroup && rt)
         Arrange(object, *layoutGroup);

@@ -3,8 +3,10 @@
 // area on screen (width on tall screens, height on wide ones). A layout pass walks the active
 // objects below it in tree order: it places every rectangle in screen pixels, applies the groups'
 // rules (alpha, ray-cast blocking, interactable, nested) and the masks, and lists the enabled
-// graphics in drawing order. The event system runs a pass before it hit-tests (before Update); the
-// UI system runs one before it draws (after LateUpdate). Headless runs lay out and hit-test the same.
+// graphics in drawing order. The event system asks for a pass before it hit-tests (before Update);
+// the UI system asks for one before it draws (after LateUpdate). Headless runs lay out and hit-test
+// the same. A pass is made only when something it reads changed since the last one; otherwise the
+// last one's result stands (see Rebuild).
 // A world-space canvas (a panel over a character) is instead a rectangle of its own size hanging at
 // its object's world position: each pass projects that point through the main camera (or the one
 // given) and lays the canvas out there, facing the screen, at the size its distance gives it
@@ -26,6 +28,7 @@
 
 namespace Engine::UI {
 
+class CanvasGroup;
 class Graphic;
 class LayoutGroup;
 class RectTransform;
@@ -59,8 +62,16 @@ public:
     // World space: whether the last pass found the canvas in front of its camera.
     bool IsVisible() const { return visible; }
 
-    // Lays out every active rectangle below the canvas for the current screen.
+    // Lays out every active rectangle below the canvas for the current screen. When nothing the
+    // layout reads changed since the last pass (the screen, the camera's view of a world-space
+    // canvas, the objects below it, their active flags and components, the rectangles' anchors,
+    // pivots, positions, sizes and scales, the groups, the layout groups, which graphics are
+    // enabled), the last pass's result stands and only that check is made.
     void Rebuild();
+    // Makes the next Rebuild a full pass, whatever the check finds.
+    void Invalidate() { seenValid = false; }
+    // Full layout passes this canvas has made (the checks that found nothing changed not counted).
+    uint64_t LayoutPasses() const { return passes; }
 
     struct Entry {
         Graphic* Target = nullptr;
@@ -108,6 +119,44 @@ private:
         std::optional<Engine::Rect> Clip;
     };
     void Visit(GameObject& object, const Parent& parent, int64_t frame);
+    // What the last pass read, kept to tell whether another would come out the same: the objects
+    // in the order the pass walked them, each with its components and the values read from them.
+    struct RectInputs {
+        Vector2 AnchorMin, AnchorMax, Pivot, AnchoredPosition, SizeDelta, Scale;
+        bool operator==(const RectInputs&) const = default;
+    };
+    struct Seen {
+        ObjectId Id;
+        bool Active = false;
+        bool Descended = false; // its children were walked (not a nested canvas)
+        uint32_t FirstComponent = 0, ComponentCount = 0, ChildCount = 0;
+        RectTransform* Rect = nullptr;
+        RectInputs RectWas{};
+        CanvasGroup* Group = nullptr;
+        float Alpha = 1;
+        bool Blocks = true, Interactable = true;
+        LayoutGroup* Layout = nullptr;
+        bool Vertical = false;
+        float Spacing = 0;
+    };
+    struct SeenComponent {
+        ObjectId Id;
+        signed char Enabled = -1; // a graphic's enabled flag, -1 for other components
+    };
+    size_t Record(GameObject& object, bool root);
+    void RecordValues(Seen& seen) const;
+    bool Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const;
+    static RectInputs InputsOf(const RectTransform& rect);
+    std::vector<Seen> seen;
+    std::vector<SeenComponent> seenComponents;
+    Parent seenRoot;
+    Engine::Rect seenScreen;
+    // False until a pass was recorded, and after one that met something being destroyed.
+    bool seenValid = false;
+    // The program's object counts when the component lists were last known to be as recorded.
+    uint64_t seenCreated = 0;
+    size_t seenLive = 0;
+    uint64_t passes = 0;
     // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;
     // false when it lies behind the camera or there is no camera.
     bool Project(Vector2& pivot, float& scale) const;

@@ -1,5 +1,5 @@
 // Turns the primary pointer into UI events. Every frame, before any other behaviour's Update, it
-// lays out the canvases and finds the topmost graphic under the pointer that catches ray casts
+// brings the canvases' layout up to date (a canvas where nothing changed keeps its last) and finds the topmost graphic under the pointer that catches ray casts
 // (canvases in descending sorting order, graphics from the last drawn); the object that takes the
 // events is the nearest one at or above that graphic with a behaviour that catches the pointer.
 // It sends down on a press, up on the release, click when the release is over the object that took
@@ -29,7 +29,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // Lays out every canvas of the world (as the event system does before it hit-tests).
+    // Brings every canvas of the world up to date (as the event system does before it hit-tests).
     static void LayoutAll(World& world);
     // The topmost ray-cast target under a screen point as of the last layout, or null.
     static const Canvas::Entry* RaycastTop(World& world, Vector2 screenPoint);

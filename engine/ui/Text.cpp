@@ -21,20 +21,25 @@ void Text::LayoutAt(Font& font, float pixels, float width, TextAlignment h) {
         font.Layout(Value, pixels, h, layout);
         return;
     }
-    // Greedy wrapping at spaces; a word longer than the line stays whole on its own line.
+    // Greedy wrapping at spaces; a word longer than the line stays whole on its own line. The
+    // buffers are kept between layouts, so a changing text does not allocate once they are big
+    // enough.
     wrapped.clear();
-    std::string line;
+    line.clear();
     size_t i = 0;
     while (i <= Value.size()) {
         const size_t end = std::min(Value.find_first_of(" \n", i), Value.size());
         const std::string_view word(Value.data() + i, end - i);
-        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        candidate.assign(line);
+        if (!line.empty())
+            candidate += ' ';
+        candidate.append(word);
         if (!line.empty() && font.Measure(candidate, pixels).x > width) {
             wrapped += line;
             wrapped += '\n';
-            line = std::string(word);
+            line.assign(word);
         } else {
-            line = std::move(candidate);
+            line.swap(candidate);
         }
         if (end >= Value.size() || Value[end] == '\n') {
             wrapped += line;

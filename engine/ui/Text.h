@@ -57,7 +57,7 @@ private:
     bool Fits(float width, float height) const;
 
     TextLayout layout;
-    std::string wrapped;
+    std::string wrapped, line, candidate;
     // What the kept layout was made from.
     std::string keyText;
     float keyFontSize = -1, keyWidth = -1, keyHeight = -1, keyScale = -1, keyMin = -1, keyMax = -1;

@@ -39,6 +39,8 @@ private:
 
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
 constexpr double StepTolerance = 1e-9;
+// How many passes over behaviours are running, nested ones included (a callback may step a world).
+int passesRunning = 0;
 
 std::string Describe(std::exception_ptr failure) {
     try {
@@ -451,7 +453,8 @@ void World::CollectGarbage() {
         return;
     auto gone = [](Behaviour* b) { return b->IsDestroyed(); };
     behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(), gone), behaviours.end());
-    framed.erase(std::remove_if(framed.begin(), framed.end(), gone), framed.end());
+    for (auto& list : framed)
+        list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
     newBehaviours.erase(std::remove_if(newBehaviours.begin(), newBehaviours.end(), gone),
                         newBehaviours.end());
     startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), gone), startQueue.end());
@@ -576,12 +579,24 @@ void World::CompleteSceneLoad(const std::string& name) {
     Activate(roots);
 }
 
-GameObject* World::FindFirst(const std::function<bool(const GameObject&)>& match) const {
-    std::vector<Transform*> all;
-    FindObjectsOfType(all);
-    for (Transform* t : all)
-        if (match(t->GetGameObject()))
-            return &t->GetGameObject();
+template <class F> GameObject* World::FindFirstIn(GameObject& go, F& match) {
+    // The order and the objects of FindObjectsOfType<Transform>: every live object has its
+    // transform, and an inactive object hides its subtree.
+    if (go.IsDestroyed() || !go.ActiveSelf())
+        return nullptr;
+    if (match(static_cast<const GameObject&>(go)))
+        return &go;
+    for (size_t i = 0; i < go.ChildObjectCount(); ++i)
+        if (GameObject* found = FindFirstIn(go.ChildObject(i), match))
+            return found;
+    return nullptr;
+}
+
+template <class F> GameObject* World::FindFirst(F&& match) const {
+    for (const auto& s : scenes)
+        for (GameObject* root : s->Roots)
+            if (GameObject* found = FindFirstIn(*root, match))
+                return found;
     return nullptr;
 }
 
@@ -593,7 +608,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
         size_t slash = nameOrPath.find('/');
         std::string_view rootName = nameOrPath.substr(0, slash);
-        for (Scene* s : LoadedScenes())
+        for (const auto& s : scenes)
             for (GameObject* r : s->Roots)
                 if (r->Name() == rootName && r->ActiveInHierarchy())
                     if (Transform* t = r->GetTransform().Find(nameOrPath.substr(slash + 1)))
@@ -638,7 +653,8 @@ void World::MergeNewBehaviours() {
             continue;
         behaviours.insert(std::upper_bound(behaviours.begin(), behaviours.end(), b, before), b);
         if (b->takesFrameCallbacks)
-            framed.insert(std::upper_bound(framed.begin(), framed.end(), b, before), b);
+            for (auto& list : framed)
+                list.insert(std::upper_bound(list.begin(), list.end(), b, before), b);
         startQueue.push_back(b);
     }
     newBehaviours.clear();
@@ -669,17 +685,30 @@ void World::RunStarts() {
     }
 }
 
-template <class F> void World::ForEachBehaviour(F&& f) {
+template <class F> void World::ForEachBehaviour(Pass pass, F&& f) {
     // Callbacks may create (appended elsewhere) or destroy (flagged, kept until the end of the
     // frame) behaviours, so the list is walked by index over its size at the start of the pass.
-    // Behaviours that take no frame callbacks are not in it.
-    const size_t count = framed.size();
+    // Behaviours that take no frame callbacks are not in it, nor those whose class was found to
+    // leave this pass's callback empty.
+    std::vector<Behaviour*>& list = framed[pass];
+    const uint8_t empty = static_cast<uint8_t>(1u << pass);
+    bool foundEmpty = false;
+    const size_t count = list.size();
+    ++passesRunning;
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = framed[i];
+        Behaviour* b = list[i];
         if (b->IsDestroyed() || b->destroying || !b->started || !b->IsActiveAndEnabled())
             continue;
         f(*b);
+        foundEmpty |= (b->emptyPasses & empty) != 0;
     }
+    --passesRunning;
+    // Trimmed only when no pass (of any world) is walking a list: a frame stepped from inside a
+    // callback leaves it to the next outermost pass, which finds the same behaviours again.
+    if (foundEmpty && passesRunning == 0)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [empty](const Behaviour* b) { return (b->emptyPasses & empty) != 0; }),
+                   list.end());
 }
 
 template <class F> void World::ForEachSystem(F&& f) {
@@ -719,14 +748,15 @@ void World::Step(float deltaTime) {
     while (nextFixedTime <= clock.Now + StepTolerance) {
         clock.FixedTime = nextFixedTime;
         clock.InFixedStep = true;
-        ForEachBehaviour([this](Behaviour& b) { Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
+        ForEachBehaviour(FixedUpdatePass,
+                         [this](Behaviour& b) { Guard(b, "FixedUpdate", [&b] { b.FixedUpdate(); }); });
         ForEachSystem([this](WorldSystem& s) { s.FixedStep(*this, clock.FixedDeltaTime); });
         clock.InFixedStep = false;
         nextFixedTime += clock.FixedDeltaTime;
     }
     phases.Mark(FrameTimes::FixedSteps);
 
-    ForEachBehaviour([this](Behaviour& b) { Guard(b, "Update", [&b] { b.Update(); }); });
+    ForEachBehaviour(UpdatePass, [this](Behaviour& b) { Guard(b, "Update", [&b] { b.Update(); }); });
     phases.Mark(FrameTimes::Update);
 
     routines.ResumeFramePass();
@@ -736,7 +766,8 @@ void World::Step(float deltaTime) {
     ForEachSystem([this, dt](WorldSystem& s) { s.Animate(*this, dt); });
     phases.Mark(FrameTimes::Animation);
 
-    ForEachBehaviour([this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
+    ForEachBehaviour(LateUpdatePass,
+                     [this](Behaviour& b) { Guard(b, "LateUpdate", [&b] { b.LateUpdate(); }); });
     phases.Mark(FrameTimes::LateUpdate);
 
     ForEachSystem([this](WorldSystem& s) { s.Render(*this); });

@@ -21,6 +21,7 @@
 #include "engine/world/FrameTimes.h"
 #include "engine/world/Scene.h"
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -155,6 +156,8 @@ public:
 private:
     friend class GameObject;
     friend class Behaviour;
+    // The frame passes over behaviours, each with its own list (see `framed`).
+    enum Pass { FixedUpdatePass, UpdatePass, LateUpdatePass, PassCount };
     friend class Transform;
     friend class ObjectTreeAsset;
 
@@ -198,12 +201,14 @@ private:
 
     void MergeNewBehaviours();
     void RunStarts();
-    template <class F> void ForEachBehaviour(F&& f);
+    template <class F> void ForEachBehaviour(Pass pass, F&& f);
     template <class F> void ForEachSystem(F&& f);
     template <class F> void Guard(Behaviour& b, std::string_view callback, F&& f);
 
     // The first active object, in search order, that matches.
-    GameObject* FindFirst(const std::function<bool(const GameObject&)>& match) const;
+    // Walks the trees in place: it allocates nothing and looks at no component.
+    template <class F> GameObject* FindFirst(F&& match) const;
+    template <class F> static GameObject* FindFirstIn(GameObject& go, F& match);
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
 
     Clock clock;
@@ -230,7 +235,10 @@ private:
     // Behaviours in update order (execution order, then creation order). Destroyed entries stay
     // until the end of the frame so passes can run over the list while callbacks change it.
     std::vector<Behaviour*> behaviours;
-    std::vector<Behaviour*> framed;        // those of them that take frame callbacks, in the same order
+    // Those of them that take frame callbacks, in the same order, one list per pass (fixed update,
+    // update, late update); a behaviour whose class leaves a callback empty leaves that list
+    // after the pass that first called it.
+    std::array<std::vector<Behaviour*>, PassCount> framed;
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
     std::vector<Behaviour*> startPass;     // the queue as a pass of RunStarts took it (kept for its capacity)
@@ -258,7 +266,7 @@ template <class T> void World::Collect(const GameObject& go, std::vector<T*>& ou
 }
 
 template <class T> void World::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-    for (Scene* s : LoadedScenes())
+    for (const auto& s : scenes)
         for (GameObject* root : s->Roots)
             Collect(*root, out, includeInactive);
 }

@@ -134,6 +134,11 @@ PooledAudio* GameAudioPlayer::TakeSource() {
             return nullptr;
         }
         pooled->GetTransform().SetLocalPosition(Engine::Vector3(0.0f));
+        // Room for every source made so far in both lists, so that a source going back to the
+        // pool (or out again) in the middle of play allocates nothing.
+        const size_t sources = activeSources.size() + inactiveSources.size() + 1;
+        activeSources.reserve(sources);
+        inactiveSources.reserve(sources);
     }
     pooled->GetGameObject().SetActive(true);
     activeSources.push_back(pooled);

@@ -39,7 +39,7 @@ void StickmanShooting::StartFiring() {
     if (Engine::Transform* pivot = FirePivot())
         fireDirection = pivot->Forward();
     if (TargetBoss())
-        Targets = GenerateTargetList();
+        GenerateTargetList(Targets);
     IsFiring = true;
     OnStartFiring.Raise();
 }
@@ -98,15 +98,22 @@ void StickmanShooting::UpdateFiring() {
 
 std::vector<Engine::Handle<FireableBossPart>> StickmanShooting::GenerateTargetList() const {
     std::vector<Engine::Handle<FireableBossPart>> live;
+    GenerateTargetList(live);
+    return live;
+}
+
+void StickmanShooting::GenerateTargetList(std::vector<Engine::Handle<FireableBossPart>>& live) const {
+    live.clear();
     const BossMain* boss = TargetBoss();
     const BossPartsHandler* handler = boss ? boss->GetObserver<BossPartsHandler>() : nullptr;
     if (!handler)
-        return live;
+        return;
+    live.reserve(handler->Parts.size());
     for (const Engine::Handle<FireableBossPart>& entry : handler->Parts)
         if (const FireableBossPart* part = entry.Get(); part && part->CurrentHealth.Value() > 0)
             live.push_back(entry);
     if (live.empty())
-        return live;
+        return;
 
     const FireableBossPart* top = nullptr;
     float topHeight = 0;
@@ -118,13 +125,19 @@ std::vector<Engine::Handle<FireableBossPart>> StickmanShooting::GenerateTargetLi
         }
     }
     const Engine::Vector3 origin = top->CenterPosition();
-    std::stable_sort(
-        live.begin(), live.end(),
-        [&origin](const Engine::Handle<FireableBossPart>& a, const Engine::Handle<FireableBossPart>& b) {
-            return Engine::Math::SqrMagnitude(a->GetTransform().Position() - origin) <
-                   Engine::Math::SqrMagnitude(b->GetTransform().Position() - origin);
-        });
-    return live;
+    auto distance = [&origin](const Engine::Handle<FireableBossPart>& part) {
+        return Engine::Math::SqrMagnitude(part->GetTransform().Position() - origin);
+    };
+    // A stable insertion sort: a boss has a handful of parts, and unlike std::stable_sort it needs
+    // no buffer of its own, so starting to fire allocates nothing once the list has grown.
+    for (size_t i = 1; i < live.size(); ++i) {
+        Engine::Handle<FireableBossPart> entry = live[i];
+        const float d = distance(entry);
+        size_t j = i;
+        for (; j > 0 && d < distance(live[j - 1]); --j)
+            live[j] = live[j - 1];
+        live[j] = entry;
+    }
 }
 
 FireableBossPart* StickmanShooting::GetNextTarget() {

@@ -70,6 +70,8 @@ public:
     // The boss's parts with health in the order of fire: sorted by their distance from the
     // highest part, nearest first, so that the farthest is shot first and the highest last.
     std::vector<Engine::Handle<FireableBossPart>> GenerateTargetList() const;
+    // The same list written into `out` (cleared first), which keeps its capacity.
+    void GenerateTargetList(std::vector<Engine::Handle<FireableBossPart>>& out) const;
     // The last attached entry of Targets; entries after it that came off are dropped on the way.
     FireableBossPart* GetNextTarget();
     // Turns the fire pivot, then GunRotatePivot, a step of the frame towards the target point.

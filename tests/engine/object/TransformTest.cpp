@@ -255,11 +255,22 @@ TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeUpAndAcrossTheHierarchy)
         {"the first root is turned to look somewhere", [&] { root.LookAt(Vector3(1, 1, 1)); }},
     };
     for (const Case& c : cases) {
-        // Read first, so that every matrix is kept before the change.
+        // Read first, so that every matrix, rotation and inverse is kept before the change.
         for (Transform* t : {&root, &mid, &leaf, &other})
-            (void)t->Position();
+            (void)t->Position(), (void)t->Rotation(), (void)t->InverseTransformPoint(Vector3(0.0f));
         c.change();
         for (Transform* t : {&root, &mid, &leaf, &other}) {
+            // Kept values are the very ones a fresh computation gives, to the bit.
+            Quaternion chained = Quaternion(1, 0, 0, 0);
+            std::vector<const Transform*> chain;
+            for (const Transform* up = t; up; up = up->Parent())
+                chain.insert(chain.begin(), up);
+            for (const Transform* link : chain)
+                chained = chained * link->LocalRotation();
+            EXPECT_EQ(t->Rotation(), chain.size() == 1 ? t->LocalRotation() : t->Parent()->Rotation() * t->LocalRotation())
+                << c.what << ": " << t->Name();
+            EXPECT_TRUE(SameRotation(t->Rotation(), chained)) << c.what << ": " << t->Name();
+            EXPECT_EQ(t->WorldToLocalMatrix(), glm::inverse(t->LocalToWorldMatrix())) << c.what << ": " << t->Name();
             const Matrix4x4 expected = ChainMatrix(*t);
             EXPECT_TRUE(Near(t->Position(), Vector3(expected[3]), Tolerance)) << c.what << ": " << t->Name();
             EXPECT_TRUE(Near(t->TransformPoint(Vector3(1, 2, 3)), Vector3(expected * Vector4(1, 2, 3, 1)), Tolerance))

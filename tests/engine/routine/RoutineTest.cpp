@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 using namespace Engine;
@@ -67,6 +68,20 @@ Routine SecondsThenSelfDestruct(World* world, float seconds) {
     Probe::Record("self.ResumedAfterDestruction");
 }
 
+// Keeps `Size` bytes of its own across waits and checks them at every resumption: routines whose
+// frames are reused from ended ones must each see only their own state.
+template <size_t Size> Routine HoldsItsOwnBytes(int seed, int frames, int* wrong) {
+    std::array<unsigned char, Size> bytes;
+    for (size_t i = 0; i < Size; ++i)
+        bytes[i] = static_cast<unsigned char>(seed + static_cast<int>(i));
+    for (int f = 0; f < frames; ++f) {
+        co_await WaitForNextFrame{};
+        for (size_t i = 0; i < Size; ++i)
+            *wrong += bytes[i] != static_cast<unsigned char>(seed + static_cast<int>(i));
+    }
+    Probe::Record("held." + std::to_string(seed));
+}
+
 bool HasError(const LogCapture& log, std::initializer_list<std::string_view> parts) {
     for (const LogEntry& e : log.Entries()) {
         bool all = e.Level == LogLevel::Error;
@@ -79,6 +94,41 @@ bool HasError(const LogCapture& log, std::initializer_list<std::string_view> par
 }
 
 using RoutineTest = WorldFixture;
+
+TEST_F(RoutineTest, RoutinesStartedAfterOthersEndedKeepTheirOwnState) {
+    Probe& p = AddProbe("P");
+    p.IsRecordingFrames = false;
+    int wrong = 0;
+    int seed = 0;
+    CallLog expected;
+    // Waves of routines of several frame sizes, some stopped early, each wave started once the
+    // one before has ended or been stopped.
+    for (int wave = 0; wave < 4; ++wave) {
+        std::vector<RoutineHandle> stopped;
+        for (int i = 0; i < 6; ++i) {
+            const int frames = 1 + (i + wave) % 3;
+            RoutineHandle h;
+            switch (i % 3) {
+            case 0: h = p.StartRoutine(HoldsItsOwnBytes<8>(++seed, frames, &wrong)); break;
+            case 1: h = p.StartRoutine(HoldsItsOwnBytes<200>(++seed, frames, &wrong)); break;
+            default: h = p.StartRoutine(HoldsItsOwnBytes<6000>(++seed, frames, &wrong)); break;
+            }
+            if (i == 4)
+                stopped.push_back(h);
+            else
+                expected.push_back("held." + std::to_string(seed));
+        }
+        for (RoutineHandle h : stopped)
+            world.Routines().Stop(h);
+        for (int f = 0; f < 4; ++f)
+            world.Step(Frame60);
+    }
+    EXPECT_EQ(wrong, 0);
+    CallLog held = Of(calls, "held");
+    std::sort(held.begin(), held.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(held, expected);
+}
 
 TEST_F(RoutineTest, RunsSynchronouslyUpToItsFirstWait) {
     Probe& p = AddProbe("P");

@@ -1,9 +1,12 @@
 #include "engine/services/PublisherKit.h"
 
 #include "engine/log/Log.h"
+#include "engine/world/World.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -51,6 +54,41 @@ TEST_F(PublisherKitEvents, EachEventIsOneLine) {
     EXPECT_EQ(ReadText(file),
               "{\"tag\":\"Level1\",\"level\":1,\"result\":\"started\",\"time\":0.0}\n"
               "{\"tag\":\"Level1\",\"level\":1,\"result\":\"completed\",\"score\":250,\"time\":0.0}\n");
+}
+
+TEST_F(PublisherKitEvents, EachLineIsWhatTheJsonLibraryWritesForTheSameFields) {
+    struct Case {
+        const char* Tag;
+        int Frames; // of a sixtieth of a second each, before the event
+    };
+    const Case cases[] = {
+        {"Level1", 0},          {"Level3", 1},         {"Say \"hi\" \\ bye", 7},
+        {"tab\tand\nnewline", 60}, {"ctl\x01\x1f", 90},    {"\xc3\x9c" "ber", 123},
+        {"", 2},
+    };
+    World world;
+    std::string expected;
+    int level = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tag);
+        for (int i = 0; i < c.Frames; ++i)
+            world.Step(1.0f / 60.0f);
+        ++level;
+        const bool won = level % 2 == 0;
+        if (won)
+            PublisherKit::LevelCompleted(c.Tag, level, -level * 100);
+        else
+            PublisherKit::LevelStarted(c.Tag, level);
+        nlohmann::ordered_json j;
+        j["tag"] = std::string(c.Tag);
+        j["level"] = level;
+        j["result"] = won ? "completed" : "started";
+        if (won)
+            j["score"] = -level * 100;
+        j["time"] = std::round(world.GetClock().Now * 1e6) / 1e6;
+        expected += j.dump() + "\n";
+    }
+    EXPECT_EQ(ReadText(file), expected);
 }
 
 TEST_F(PublisherKitEvents, EventsThatCannotBeWrittenAreReportedOnceThenQuietly) {

@@ -4,9 +4,12 @@
 // its margins.
 #include "UITestWorld.h"
 
+#include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenDraw.h"
 #include "engine/ui/UISystem.h"
+
+#include <functional>
 
 using namespace Engine;
 using namespace Engine::Testing;
@@ -97,6 +100,47 @@ TEST_F(WorldCanvasTest, KeptInsideItSlidesOnlyAsFarAsTheSafeAreaLessItsMarginsNe
         if (c.Moves) {
             EXPECT_TRUE(std::abs(r.yMax() - 850) < 0.01f || std::abs(r.xMin() - 20) < 0.01f) << "just inside";
         }
+    }
+    Screen::SetSafeAreaOverride(std::nullopt);
+}
+
+TEST_F(WorldCanvasTest, WhatMovesItOnScreenLaysItOutAgainAndAStillViewDoesNot) {
+    panel->KeepInside = true;
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const Case cases[] = {
+        {"the camera moved", [&] { cam->GetTransform().SetPosition({0.5f, 0, 0}); }},
+        {"the camera turned", [&] { cam->GetTransform().SetRotation(Math::Euler(0, 3, 0)); }},
+        {"the object moved", [&] { panel->GetTransform().SetPosition({1, 1, 10}); }},
+        {"the object scaled", [&] { panel->GetTransform().SetLocalScale({2, 2, 2}); }},
+        {"the canvas resized", [&] { rect->SizeDelta = {300, 50}; }},
+        {"the world scale", [&] { panel->WorldScale = 0.02f; }},
+        {"the safe area", [&] { Screen::SetSafeAreaOverride(Engine::Rect{0, 0, 540, 300}); }},
+        {"the margins", [&] { panel->ScreenMargins = {400, 0, 0, 0}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Screen::SetSafeAreaOverride(std::nullopt);
+        cam->GetTransform().SetPosition({0, 0, 0});
+        cam->GetTransform().SetRotation(Math::Euler(0, 0, 0));
+        panel->GetTransform().SetLocalScale({1, 1, 1});
+        rect->SizeDelta = {200, 50};
+        panel->WorldScale = 0.01f;
+        panel->ScreenMargins = {0, 0, 0, 0};
+        Place({0, 3.5f, 10});
+        const Engine::Rect before = bar->ScreenRect();
+        const uint64_t passes = panel->LayoutPasses();
+        UI::EventSystem::LayoutAll(world);
+        EXPECT_EQ(panel->LayoutPasses(), passes) << "a still view laid out again";
+        c.Change();
+        UI::EventSystem::LayoutAll(world);
+        const Engine::Rect after = bar->ScreenRect();
+        EXPECT_NE(after, before);
+        panel->Invalidate();
+        UI::EventSystem::LayoutAll(world);
+        EXPECT_EQ(bar->ScreenRect(), after) << "differs from a full pass";
     }
     Screen::SetSafeAreaOverride(std::nullopt);
 }

@@ -356,6 +356,63 @@ TEST_F(WorldTest, ABehaviourThatTakesNoFrameCallbacksStillHearsItsOtherOnesAndLe
                               "First.LateUpdate", "Second.LateUpdate"}));
 }
 
+// Behaviours that each write only some of the frame callbacks, leaving the others as Behaviour has
+// them; the execution order is set per object.
+class UpdateOnly : public Behaviour {
+public:
+    int Order = 0;
+    int ExecutionOrder() const override { return Order; }
+    void Update() override { Probe::Record(Name() + ".Update"); }
+};
+class LateOnly : public Behaviour {
+public:
+    void LateUpdate() override { Probe::Record(Name() + ".LateUpdate"); }
+};
+class FixedAndLate : public LateOnly {
+public:
+    void FixedUpdate() override { Probe::Record(Name() + ".FixedUpdate"); }
+};
+class Silent : public Behaviour {};
+
+TEST_F(WorldTest, EachPassCallsTheBehavioursThatWriteItsCallbackInOrderFrameAfterFrame) {
+    // Left out of a pass once found to keep the default: what is called, and in which order, is
+    // the same in the first frame (which finds out), in later ones and for behaviours added later.
+    world.CreateGameObject("A").AddComponent<UpdateOnly>();
+    world.CreateGameObject("B").AddComponent<LateOnly>();
+    world.CreateGameObject("C").AddComponent<FixedAndLate>();
+    world.CreateGameObject("D").AddComponent<Silent>();
+    world.CreateGameObject("E").AddComponent<UpdateOnly>();
+    const CallLog frame{"C.FixedUpdate", "A.Update", "E.Update", "B.LateUpdate", "C.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        calls.clear();
+        world.Step(0.02f);
+        EXPECT_EQ(calls, frame);
+    }
+    // A newcomer that goes first, another that goes last, and one like those already trimmed.
+    world.CreateGameObject("F").AddComponent<UpdateOnly>().Order = -1;
+    world.CreateGameObject("G").AddComponent<FixedAndLate>();
+    world.CreateGameObject("H").AddComponent<UpdateOnly>().Order = 1;
+    const CallLog later{"C.FixedUpdate", "G.FixedUpdate", "F.Update",     "A.Update",     "E.Update",
+                        "H.Update",      "B.LateUpdate",  "C.LateUpdate", "G.LateUpdate"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        calls.clear();
+        world.Step(0.02f);
+        EXPECT_EQ(calls, later);
+    }
+    // Disabled and enabled again, a trimmed behaviour is still called where it belongs.
+    Root(0).SetActive(false);
+    calls.clear();
+    world.Step(0.02f);
+    Root(0).SetActive(true);
+    world.Step(0.02f);
+    EXPECT_EQ(calls, (CallLog{"C.FixedUpdate", "G.FixedUpdate", "F.Update", "E.Update", "H.Update",
+                              "B.LateUpdate", "C.LateUpdate", "G.LateUpdate", "C.FixedUpdate",
+                              "G.FixedUpdate", "F.Update", "A.Update", "E.Update", "H.Update",
+                              "B.LateUpdate", "C.LateUpdate", "G.LateUpdate"}));
+}
+
 TEST_F(WorldTest, WhatDestructionCallbacksHangUnderTheDyingTreeGoesWithIt) {
     Probe& dying = AddProbe("Dying");
     Probe& child = AddProbe("Child", &dying.GetTransform());

@@ -133,6 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"Top", {0, 3, 0}}, {"Mid", {0, 2, 0}}, {"Far", {3, 0, 0}}, {"Low", {0, 0, 0}}},
                         {"Top"},
                         {"Mid", "Low", "Far"}},
+        TargetOrderCase{"FarthestFirstInSceneOrderWithTiesKeptInOrder",
+                        {{"Far1", {4, 3, 0}},
+                         {"Near1", {0, 2, 0}},
+                         {"Far2", {-4, 3, 0}},
+                         {"Mid", {0, 3, 2}},
+                         {"Near2", {0, 3, -1}},
+                         {"Top", {0, 3.5f, 0}}},
+                        {},
+                        {"Top", "Near2", "Near1", "Mid", "Far1", "Far2"}},
         TargetOrderCase{"NothingLeft", {{"Only", {0, 3, 0}}}, {"Only"}, {}}),
     [](const testing::TestParamInfo<TargetOrderCase>& info) { return info.param.Title; });
 
