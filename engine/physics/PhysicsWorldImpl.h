@@ -195,7 +195,14 @@ struct PhysicsWorld::Impl {
     // layer (the program-wide counts, as they were at the end of the last sync), or a collider of a
     // layer the query looks at changed its fields.
     bool NeedsSync = true;
-    uint64_t SyncedPlacements = 0, SyncedHierarchy = 0, SyncedLayers = 0;
+    uint64_t SyncedHierarchy = 0, SyncedLayers = 0;
+    // The placement count at the last sync of each layer's colliders and bodies: a query syncs only
+    // the layers it looks at.
+    std::array<uint64_t, PhysicsSettings::LayerCount> LayerPlacements{};
+    // The layers a query left out since the last full sync. The next sync refreshes the bounds of
+    // what moved on them in collider order, as the query's sync would have, so that the broadphase
+    // meets them in the same order whichever syncs ran.
+    uint32_t LeftLayers = 0;
     // Every collider's fields at the last sync, by the layer it was built on.
     std::array<std::vector<PhysicsDetail::FieldWatch>, PhysicsSettings::LayerCount> Watches;
 
@@ -237,8 +244,15 @@ struct PhysicsWorld::Impl {
     // Moves the body to its kinematic targets, if any (at a step).
     void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);
+    // Brings one collider in step with its object; `findBodies` looks again for the body it moves with.
+    void SyncCollider(ColliderEntry& e, bool stepping, bool findBodies);
+    void SyncBodies(bool stepping, float deltaTime, uint32_t layers);
+    // The colliders and bodies of the given layers only, between steps (the others keep what they
+    // had for the step or a later query).
+    void SyncLayers(uint32_t layers);
     bool IsAsSynced(const ColliderEntry& e) const;
-    // Before a query of the given layers: a sync when anything the query could see has changed.
+    // Before a query of the given layers: a sync of those layers when anything the query could see
+    // has changed.
     void SyncForQuery(int layerMask);
     bool HaveFieldsChanged(int layerMask) const;
     void List(ColliderEntry& e);

@@ -262,81 +262,92 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         }
     }
 
-    for (auto& slot : Colliders) {
-        if (!slot)
-            continue;
-        ColliderEntry& e = *slot;
-        Collider& c = *e.Owner;
-        if (!findBodies && IsAsSynced(e)) {
-            if (stepping)
-                NoteMover(e, BodyOf(e));
-            continue;
-        }
-        const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
-        const Pose pose = WorldPose(c.GetTransform());
-        PlacedShape placed;
-        const bool hasShape = PlaceShape(c, pose, placed);
-        const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
-        Role role = Role::None;
-        if (hasShape) {
-            if (!owner)
-                role = Role::Static;
-            else if (owner->WantsDynamic && !c.IsTrigger &&
-                     &owner->Owner->GetGameObject() == &c.GetGameObject())
-                role = Role::Part;
-            else
-                role = Role::Moving;
-        }
-        const int layer = LayerOf(c.GetGameObject());
-        const Vector3 partOffset = pose.Scale * c.Center;
-        const bool changed = e.IsDirty || role != e.Placement || body != e.Body ||
-                             c.IsTrigger != e.IsTrigger || layer != e.Layer || hasShape != e.HasShape ||
-                             (hasShape && !(placed.Shape == e.Placed.Shape)) ||
-                             (role == Role::Part && partOffset != e.PartOffset) ||
-                             (owner && owner->WantsDynamic) != e.Tag.IsDynamic;
-        if (changed) {
-            Unbuild(e);
-            e.IsDirty = false;
-            e.Body = body;
-            e.IsTrigger = c.IsTrigger;
-            e.Layer = layer;
-            e.HasShape = hasShape;
-            e.Placed = placed;
-            e.Scale = pose.Scale;
-            e.PartOffset = partOffset;
-            e.Placement = role;
-            List(e);
-            e.Tag.IsTrigger = c.IsTrigger;
-            e.Tag.BodySerial = owner ? owner->Serial : 0;
-            e.Tag.IsDynamic = owner && owner->WantsDynamic;
-            if (role == Role::Part)
-                Bodies[static_cast<size_t>(body)]->IsDirty = true;
-            else if (role != Role::None)
-                BuildObject(e);
-            if (stepping)
-                NoteMover(e, owner);
-            continue;
-        }
-        const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
+    for (auto& slot : Colliders)
+        if (slot)
+            SyncCollider(*slot, stepping, findBodies);
+    SyncBodies(stepping, deltaTime, ~0u);
+    NeedsSync = false;
+    LeftLayers = 0;
+    LayerPlacements.fill(Transform::PlacementChanges());
+    SyncedHierarchy = Transform::HierarchyChanges();
+    SyncedLayers = GameObject::LayerChanges();
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, bool findBodies) {
+    Collider& c = *e.Owner;
+    if (!findBodies && IsAsSynced(e)) {
+        if (stepping)
+            NoteMover(e, BodyOf(e));
+        return;
+    }
+    const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
+    const Pose pose = WorldPose(c.GetTransform());
+    PlacedShape placed;
+    const bool hasShape = PlaceShape(c, pose, placed);
+    const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
+    Role role = Role::None;
+    if (hasShape) {
+        if (!owner)
+            role = Role::Static;
+        else if (owner->WantsDynamic && !c.IsTrigger &&
+                 &owner->Owner->GetGameObject() == &c.GetGameObject())
+            role = Role::Part;
+        else
+            role = Role::Moving;
+    }
+    const int layer = LayerOf(c.GetGameObject());
+    const Vector3 partOffset = pose.Scale * c.Center;
+    const bool changed = e.IsDirty || role != e.Placement || body != e.Body ||
+                         c.IsTrigger != e.IsTrigger || layer != e.Layer || hasShape != e.HasShape ||
+                         (hasShape && !(placed.Shape == e.Placed.Shape)) ||
+                         (role == Role::Part && partOffset != e.PartOffset) ||
+                         (owner && owner->WantsDynamic) != e.Tag.IsDynamic;
+    if (changed) {
+        Unbuild(e);
+        e.IsDirty = false;
+        e.Body = body;
+        e.IsTrigger = c.IsTrigger;
+        e.Layer = layer;
+        e.HasShape = hasShape;
         e.Placed = placed;
         e.Scale = pose.Scale;
-        Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)].Take(c);
+        e.PartOffset = partOffset;
+        e.Placement = role;
+        List(e);
+        e.Tag.IsTrigger = c.IsTrigger;
+        e.Tag.BodySerial = owner ? owner->Serial : 0;
+        e.Tag.IsDynamic = owner && owner->WantsDynamic;
+        if (role == Role::Part)
+            Bodies[static_cast<size_t>(body)]->IsDirty = true;
+        else if (role != Role::None)
+            BuildObject(e);
         if (stepping)
             NoteMover(e, owner);
-        if (!moved)
-            continue;
-        if (e.Object) {
-            e.Object->setWorldTransform(PlacementOf(placed));
-            // The step refreshes the bounds of active objects itself.
-            if (!stepping || e.Placement == Role::Static)
-                Dynamics.updateSingleAabb(e.Object.get());
-        }
+        return;
     }
+    const bool moved = placed.Center != e.Placed.Center || placed.Rotation != e.Placed.Rotation;
+    e.Placed = placed;
+    e.Scale = pose.Scale;
+    Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)].Take(c);
+    if (stepping)
+        NoteMover(e, owner);
+    if (!moved)
+        return;
+    if (e.Object) {
+        e.Object->setWorldTransform(PlacementOf(placed));
+        // The step refreshes the bounds of active objects itself, but for those a query left out.
+        if (!stepping || e.Placement == Role::Static || ((LeftLayers >> e.Layer) & 1u))
+            Dynamics.updateSingleAabb(e.Object.get());
+    }
+}
 
+void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t layers) {
     for (auto& slot : Bodies) {
         if (!slot)
             continue;
         BodyEntry& b = *slot;
+        if (!((layers >> b.BuiltLayer) & 1u))
+            continue;
         Rigidbody& rb = *b.Owner;
         if (b.WantsDynamic &&
             (std::max(rb.Mass, SmallestMass) != b.BuiltMass || LayerOf(rb.GetGameObject()) != b.BuiltLayer))
@@ -353,7 +364,7 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
             // Moved by code since the last step: the body goes where the object is.
             b.Rigid->setWorldTransform(btTransform(ToBt(pose.Rotation), ToBt(pose.Position)));
             b.Written = pose;
-            if (!stepping)
+            if (!stepping || ((LeftLayers >> b.BuiltLayer) & 1u))
                 Dynamics.updateSingleAabb(b.Rigid.get());
         }
         if (!stepping)
@@ -367,10 +378,20 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         b.Rigid->setGravity(rb.UseGravity ? ToBt(Settings->Gravity) : btVector3(0, 0, 0));
         b.Rigid->setDamping(std::clamp(rb.Drag, 0.0f, 1.0f), std::clamp(rb.AngularDrag, 0.0f, 1.0f));
     }
-    NeedsSync = false;
-    SyncedPlacements = Transform::PlacementChanges();
-    SyncedHierarchy = Transform::HierarchyChanges();
-    SyncedLayers = GameObject::LayerChanges();
+}
+
+void PhysicsWorld::Impl::SyncLayers(uint32_t layers) {
+    // In collider order, as a full sync goes, so that the bounds refreshed here reach the
+    // broadphase in the same order.
+    for (auto& slot : Colliders)
+        if (slot && ((layers >> slot->Layer) & 1u))
+            SyncCollider(*slot, false, false);
+    SyncBodies(false, 0, layers);
+    LeftLayers |= ~layers;
+    const uint64_t now = Transform::PlacementChanges();
+    for (int layer = 0; layer < PhysicsSettings::LayerCount; ++layer)
+        if ((layers >> layer) & 1u)
+            LayerPlacements[static_cast<size_t>(layer)] = now;
 }
 
 bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
@@ -383,15 +404,33 @@ bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
     if (w.ShapeSize == 0)
         return false; // no fields named, or too many to keep: compared as built
     const BodyEntry* owner = BodyOf(e);
-    return c.GetTransform().IsPlacedAsAt(SyncedPlacements) && w.Holds(c) &&
+    return c.GetTransform().IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
            LayerOf(c.GetGameObject()) == e.Layer && (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
 }
 
 void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
-    if (NeedsSync || SyncedPlacements != Transform::PlacementChanges() ||
-        SyncedHierarchy != Transform::HierarchyChanges() || SyncedLayers != GameObject::LayerChanges() ||
-        HaveFieldsChanged(layerMask))
+    // Colliders or bodies came or went, or objects changed parent or layer: everything is synced,
+    // as at a step.
+    if (NeedsSync || AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges() ||
+        SyncedLayers != GameObject::LayerChanges()) {
         Sync(false, 0);
+        return;
+    }
+    // Otherwise nothing unless something moved since the last sync of the layers the query looks
+    // at or one of their colliders changed its fields.
+    const auto layers = static_cast<uint32_t>(layerMask);
+    const uint64_t now = Transform::PlacementChanges();
+    bool moved = false;
+    for (int layer = 0; layer < PhysicsSettings::LayerCount && !moved; ++layer)
+        moved = ((layers >> layer) & 1u) && LayerPlacements[static_cast<size_t>(layer)] != now;
+    if (!moved && !HaveFieldsChanged(layerMask))
+        return;
+    // A body that changed kind rebuilds colliders on any layer: everything, as at a step.
+    if (std::any_of(Bodies.begin(), Bodies.end(),
+                    [](const auto& b) { return b && b->WantsDynamic != !b->Owner->IsKinematic; }))
+        Sync(false, 0);
+    else
+        SyncLayers(layers);
 }
 
 void FieldWatch::Take(const Collider& c) {

@@ -270,3 +270,54 @@ TEST_F(QueriesTest, TheStaticFacadeAsksTheCurrentWorldsPhysics) {
 }
 
 } // namespace
+
+namespace {
+
+// A query syncs only the layers it looks at: whatever it can hit is where it is now, and what it
+// left out is where it is now for a later query of its layer and for the next step.
+TEST_F(QueriesTest, AQueryOfOneLayerLeavesNothingBehindForOtherLayersOrTheStep) {
+    enum class Kind { Static, Kinematic, Simulated };
+    const struct {
+        const char* Name;
+        Kind Type;
+    } cases[] = {{"static", Kind::Static}, {"kinematic body", Kind::Kinematic}, {"simulated body", Kind::Simulated}};
+    constexpr int Other = 9;
+    const int otherMask = 1 << Other;
+    const int defaultMask = 1 << 0;
+    float x = 0; // each case in a place of its own
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        x += 100;
+        BoxCollider& near = Box("Near", Vector3(x, 0, 0), Vector3(1));
+        BoxCollider& far = Box("Far", Vector3(x, 0, 30), Vector3(1));
+        far.GetGameObject().SetLayer(Other);
+        if (c.Type != Kind::Static)
+            Body(far, c.Type == Kind::Kinematic, false);
+        // Where the far box goes: a kinematic trigger there hears it arrive at the step.
+        SphereCollider& probe = Sphere("Probe", Vector3(x, 20, 30), 0.5f, true);
+        Body(probe, true, false);
+        Listen(probe);
+        Step();
+
+        near.GetTransform().SetPosition(Vector3(x, 10, 0));
+        far.GetTransform().SetPosition(Vector3(x, 20, 30));
+        EXPECT_EQ(CastNames(Vector3(x - 5, 10, 0), Vector3(1, 0, 0), 100, defaultMask),
+                  (std::set<std::string>{"Near"}));
+        EXPECT_EQ(CastNames(Vector3(x - 5, 0, 0), Vector3(1, 0, 0), 100, defaultMask), std::set<std::string>{});
+        EXPECT_EQ(CastNames(Vector3(x - 5, 20, 30), Vector3(1, 0, 0), 100, otherMask),
+                  (std::set<std::string>{"Far"}))
+            << "moved while a query of another layer ran";
+        EXPECT_EQ(CastNames(Vector3(x - 5, 0, 30), Vector3(1, 0, 0), 100, otherMask), std::set<std::string>{});
+
+        // Moved again and left out by the query before the step: the step still meets it there.
+        far.GetTransform().SetPosition(Vector3(x, 40, 30));
+        probe.GetTransform().SetPosition(Vector3(x, 40, 30));
+        EXPECT_EQ(CastNames(Vector3(x - 5, 10, 0), Vector3(1, 0, 0), 100, defaultMask),
+                  (std::set<std::string>{"Near"}));
+        const std::vector<std::string> heard = Step(); // earlier cases' pairs stay in touch
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "Probe TriggerEnter Far"), 1);
+        EXPECT_EQ(OverlapNames(Vector3(x, 40, 30), 0.1f, otherMask), (std::set<std::string>{"Far"}));
+    }
+}
+
+} // namespace
