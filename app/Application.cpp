@@ -24,6 +24,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/world/World.h"
 #include "game/GameTypes.h"
+#include "game/flow/SignalBus.h"
 
 #include <chrono>
 #include <csignal>
@@ -143,6 +144,9 @@ bool Application::Initialize() {
     Engine::Screen::SetResolution(options.Width, options.Height);
     Engine::Screen::SetSafeAreaOverride(options.SafeArea);
 
+    // A game started after another in the same process (tests) sees the shared values a fresh
+    // process starts with: a value equal to the last game's would otherwise never be raised.
+    Quellbrand::SignalBus::ResetValues();
     world = std::make_unique<Engine::World>();
     nullRenderer = std::make_unique<Engine::NullRenderBackend>();
     renderer = std::make_unique<Engine::RenderSystem>(nullRenderer.get());

@@ -33,12 +33,17 @@ template <class T> class GameValue : public GameSignal<T> {
 public:
     // Stores the initial value without raising; PrevValue starts at T's default.
     GameValue() : currentValue{} {}
-    explicit GameValue(T initial) : currentValue(std::move(initial)) {}
+    explicit GameValue(T initial) : currentValue(initial), initialValue(std::move(initial)) {}
 
     const T& Value() const { return currentValue; }
     // Writing the value is raising it.
     void SetValue(T value) { Raise(std::move(value)); }
     const T& PrevValue() const { return prevValue; }
+    // Back to the initial value, PrevValue to T's default, without raising; the listeners stay.
+    void Reset() {
+        currentValue = initialValue;
+        prevValue = T{};
+    }
 
     // Equal to the current value: nothing happens. Otherwise PrevValue and the value are updated
     // first, then the listeners run with the new value.
@@ -53,6 +58,7 @@ public:
 
 private:
     T currentValue;
+    T initialValue{};
     T prevValue{};
 };
 

@@ -61,10 +61,8 @@ void FrameUIManager::HideAll() {
 
 void FrameUIManager::HideAllImmidiate() {
     for (const auto& h : SpawnedFrames())
-        if (UIFrame* f = h.Get()) {
-            f->StopAllAnim();
-            f->SetShown(false);
-        }
+        if (UIFrame* f = h.Get())
+            f->HideImmidiate();
 }
 
 void FrameUIManager::BlockAll() {

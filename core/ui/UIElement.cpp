@@ -8,6 +8,19 @@ void UIElementAnimation::PlayShow() { Anim->Play(ShowAnimName, -1, 0); }
 
 void UIElementAnimation::PlayHide() { Anim->Play(HideAnimName, -1, 0); }
 
+namespace {
+void PoseEndOf(Engine::Animator* animator, const std::string& state) {
+    if (!animator)
+        return;
+    animator->Play(state, -1, 1);
+    animator->Evaluate(0);
+}
+} // namespace
+
+void UIElementAnimation::PoseShown() { PoseEndOf(Anim.Get(), ShowAnimName); }
+
+void UIElementAnimation::PoseHidden() { PoseEndOf(Anim.Get(), HideAnimName); }
+
 bool UIElement::BlockRaycasts() const {
     const Engine::UI::CanvasGroup* g = canvasGroup.Get();
     return g && g->BlocksRaycasts;
@@ -58,11 +71,17 @@ void UIElement::Hide() {
 
 void UIElement::ShowImmidiate() {
     StopAllAnim();
+    // A clip cut short would leave what it animates half-way (a hide's fade would keep the shown
+    // element invisible).
+    if (animated)
+        anim.PoseShown();
     SetShown(true);
 }
 
 void UIElement::HideImmidiate() {
     StopAllAnim();
+    if (animated)
+        anim.PoseHidden();
     SetShown(false);
 }
 

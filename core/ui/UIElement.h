@@ -30,6 +30,10 @@ struct UIElementAnimation {
     // Plays the state ShowAnimName (HideAnimName) from its start on the default layer.
     void PlayShow();
     void PlayHide();
+    // Writes the last pose of the state ShowAnimName (HideAnimName) at once, enabled or not: what
+    // the element looks like once its show (hide) has played. Nothing without an animator.
+    void PoseShown();
+    void PoseHidden();
 
     static void Describe(Engine::RecordBuilder<UIElementAnimation>& t) {
         t.Field("Anim", &UIElementAnimation::Anim);
@@ -72,6 +76,8 @@ public:
     void Show();
     // Animated: the hide routine (notifications at its end); otherwise at once.
     void Hide();
+    // At once: any running animation is dropped, an animated element takes the last pose of its
+    // show (hide) clip, and the state is applied with notifications if it changed.
     void ShowImmidiate();
     void HideImmidiate();
     // Applies a state at once; notifications only when IsShown changes.

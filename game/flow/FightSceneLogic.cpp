@@ -31,18 +31,37 @@ void FightSceneLogic::Begin() {
 }
 
 void FightSceneLogic::Finish() {
-    hasBegan = false;
-    SignalBus::BossDead.RemoveListener(BossDeadListener(this));
-    SignalBus::PlayerDead.RemoveListener(PlayerDeadListener(this));
+    StopListening();
     SignalBus::LevelSceneFinish.Raise();
 }
 
+void FightSceneLogic::StopListening() {
+    hasBegan = false;
+    SignalBus::BossDead.RemoveListener(BossDeadListener(this));
+    SignalBus::PlayerDead.RemoveListener(PlayerDeadListener(this));
+}
+
+void FightSceneLogic::OnDestroy() {
+    if (hasBegan)
+        StopListening();
+}
+
 void FightSceneLogic::OnBossDead() {
+    const auto& boss = SignalBus::CurrentBoss.Value();
+    if (boss && boss->IsDeleting) {
+        StopListening();
+        return;
+    }
     SignalBus::LevelSucceed.SetValue(true);
     Finish();
 }
 
 void FightSceneLogic::OnPlayerDead() {
+    const auto& player = SignalBus::Player.Value();
+    if (player && player->IsDeleting) {
+        StopListening();
+        return;
+    }
     SignalBus::LevelSucceed.SetValue(false);
     Finish();
 }

@@ -21,6 +21,8 @@ public:
     void Start() override;
     // The test keys, while the fight runs.
     void Update() override;
+    // A fight left while it runs stops listening without an ending.
+    void OnDestroy() override;
 
     // Respawns the boss, then the player, then listens for the first death and raises
     // LevelSceneStart. Nothing guards against a second Begin() while running.
@@ -28,10 +30,15 @@ public:
     // Stops listening and raises LevelSceneFinish.
     void Finish();
 
+    // The first death ends the fight: won for the boss's, lost for the player's. A death raised
+    // because the actor goes with its scene (IsDeleting) is no ending: the fight was left, and
+    // nothing is decided or raised for it.
     void OnBossDead();
     void OnPlayerDead();
 
 private:
+    void StopListening();
+
     bool hasBegan = false;
 };
 

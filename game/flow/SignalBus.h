@@ -60,6 +60,15 @@ public:
     static inline Value<int> BossBeatedRecord{0};
     static inline Value<int> PlayerAmmoCount{0};
 
+    // Every value back to its initial value, without raising: a game started after another in the
+    // same process (tests) begins where one in a fresh process does. Listener lists stay.
+    static void ResetValues() {
+        VisitMembers([](const char*, auto& member) {
+            if constexpr (requires { member.Reset(); })
+                member.Reset();
+        });
+    }
+
     // Calls visit(name, member) for every member, in declaration order (tracing, tests).
     template <class V> static void VisitMembers(V&& visit) {
         visit("FinishInterAdsRequest", FinishInterAdsRequest);

@@ -75,6 +75,18 @@ TEST(GameValue, StartsWithItsInitialValueAndTheDefaultAsPrevious) {
     EXPECT_EQ(plain.Value(), 0);
 }
 
+TEST(GameValue, ResetGoesBackToTheInitialValueQuietlyAndKeepsTheListeners) {
+    GameValue<int> health(10);
+    health.SetValue(4);
+    Watcher<int> watcher(health);
+    health.Reset();
+    EXPECT_EQ(health.Value(), 10);
+    EXPECT_EQ(health.PrevValue(), 0);
+    EXPECT_TRUE(watcher.Calls.empty()) << "a reset raises nothing";
+    health.SetValue(4);
+    EXPECT_EQ(watcher.Calls.size(), 1u) << "the listener stayed";
+}
+
 struct LevelRecord {
     int Index = 0;
 };

@@ -112,7 +112,7 @@ Fight PlayOnce(const fs::path& dir, int level, uint32_t seed) {
 TEST(Autopilot, WinsEveryLevelWithAFixedSeed) {
     // A seed with which the autopilot wins, for each level of the list. A level tuned anew may
     // need another: the test looks for one among the first seeds and names it.
-    const std::map<int, uint32_t> wins = {{1, 1}, {2, 2}, {3, 1}, {4, 6}, {5, 3}};
+    const std::map<int, uint32_t> wins = {{1, 1}, {2, 2}, {3, 1}, {4, 4}, {5, 5}};
     const fs::path dir = Scenario::FreshFolder("autopilot-wins");
     const int levels = LevelCount();
     ASSERT_GT(levels, 0);

@@ -23,8 +23,8 @@ void PrintTo(const Arena& a, std::ostream* out) { *out << a.Scene; }
 
 const Arena Arenas[] = {
     {0, "Level1", "Boss1", "BossBombardirPhase", 1}, {1, "Level2", "Boss2", "", 2},
-    {2, "Level3", "Boss3", "BossBombardirPhase", 1}, {3, "Level4", "Boss4", "", 6},
-    {4, "Level5", "Boss5", "", 3},
+    {2, "Level3", "Boss3", "BossBombardirPhase", 1}, {3, "Level4", "Boss4", "", 4},
+    {4, "Level5", "Boss5", "", 5},
 };
 
 std::filesystem::path StartingAt(const Arena& a, const std::string& name) {

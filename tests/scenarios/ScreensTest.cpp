@@ -93,6 +93,28 @@ protected:
                 states.push_back(e.substr(6));
         return states;
     }
+    // A fresh game at 9:16, 9:21 and 3:4 on a phone with a notch of 5% at the top and a home bar of
+    // 3% at the bottom; `body` gets the safe area. A failed assertion ends the whole run, as it
+    // would end a test.
+    template <class Body> void AtEveryNotchedAspect(Body&& body) {
+        struct Aspect {
+            const char* Name;
+            int W, H;
+        };
+        const Aspect aspects[] = {{"9:16", 540, 960}, {"9:21", 540, 1260}, {"3:4", 720, 960}};
+        for (const Aspect& a : aspects) {
+            SCOPED_TRACE(a.Name);
+            const float top = a.H * 0.05f, bottom = a.H * 0.03f;
+            const Engine::Rect safe{0, bottom, static_cast<float>(a.W), a.H - top - bottom};
+            Start(a.W, a.H, safe);
+            if (!HasFatalFailure())
+                body(safe);
+            app.reset();
+            Engine::Screen::Reset();
+            if (HasFatalFailure())
+                return;
+        }
+    }
     std::string LoadedLevel() { return SignalBus::CurrentLevel.Value() ? SignalBus::CurrentLevel.Value()->SceneName() : ""; }
 
     std::filesystem::path dir;
@@ -240,16 +262,7 @@ void ExpectReadableInsideSafeArea(Engine::World& world, Tovarin::Core::UIFrame& 
 }
 
 TEST_F(ScreensTest, EveryScreenStaysInsideANotchedPhonesSafeAreaAtEveryAspect) {
-    struct Aspect {
-        const char* Name;
-        int W, H;
-    };
-    const Aspect aspects[] = {{"9:16", 540, 960}, {"9:21", 540, 1260}, {"3:4", 720, 960}};
-    for (const Aspect& a : aspects) {
-        SCOPED_TRACE(a.Name);
-        // A notch of 5% at the top and a home bar of 3% at the bottom.
-        const float top = a.H * 0.05f, bottom = a.H * 0.03f;
-        Start(a.W, a.H, Engine::Rect{0, bottom, static_cast<float>(a.W), a.H - top - bottom});
+    AtEveryNotchedAspect([&](const Engine::Rect&) {
         Run(20);
         auto& frames = Tovarin::Core::FrameUIManager::SpawnedFrames();
         ASSERT_EQ(frames.size(), 6u);
@@ -266,22 +279,11 @@ TEST_F(ScreensTest, EveryScreenStaysInsideANotchedPhonesSafeAreaAtEveryAspect) {
             ExpectReadableInsideSafeArea(app->World(), *f, f->GetGameObject().Name());
             f->HideImmidiate();
         }
-        app.reset();
-        Engine::Screen::Reset();
-    }
+    });
 }
 
 TEST_F(ScreensTest, TheBossPanelHangsOverTheBossBetweenTheBarsAtEveryAspect) {
-    struct Aspect {
-        const char* Name;
-        int W, H;
-    };
-    const Aspect aspects[] = {{"9:16", 540, 960}, {"9:21", 540, 1260}, {"3:4", 720, 960}};
-    for (const Aspect& a : aspects) {
-        SCOPED_TRACE(a.Name);
-        const float top = a.H * 0.05f, bottom = a.H * 0.03f;
-        const Engine::Rect safe{0, bottom, static_cast<float>(a.W), a.H - top - bottom};
-        Start(a.W, a.H, safe);
+    AtEveryNotchedAspect([&](const Engine::Rect& safe) {
         Run(30);
         TapAt(NextButtonOf<UI::UILevelStartFrame>()->Rect()->ScreenRect().center());
         Run(60);
@@ -306,9 +308,7 @@ TEST_F(ScreensTest, TheBossPanelHangsOverTheBossBetweenTheBarsAtEveryAspect) {
         EXPECT_NEAR(r.center().x, boss.x, 2.0f);
         EXPECT_EQ(Engine::UI::EventSystem::RaycastTop(app->World(), r.center()), nullptr)
             << "the panel takes no touches from the joystick";
-        app.reset();
-        Engine::Screen::Reset();
-    }
+    });
 }
 
 } // namespace

@@ -2,9 +2,15 @@
 #include "core/ui/UIElement.h"
 #include "core/ui/UIFrame.h"
 
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UITypes.h"
 #include "engine/world/World.h"
+#include "tests/support/Probe.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +284,84 @@ TEST_F(UIElementTest, AnimatedFramesUnderTheManagerHideUnseenAndTakeTouchBackAtT
     EXPECT_EQ(manager.HideFrame<ProbeFrame>(), &start) << "a hidden frame is left alone and returned";
     EXPECT_FALSE(start.IsHiding());
     FrameUIManager::SpawnedFrames().clear();
+}
+
+// An element whose show and hide clips fade and scale its body, as the game's panels do.
+class ClipElementTest : public UIElementTest {
+protected:
+    ClipElementTest() {
+        Engine::UI::RegisterUITypes(); // the clips' UIScale and UIAlpha
+        world.SetAssets(&assets);
+        Engine::AnimationLibrary& library = Engine::AnimationLibrary::Of(assets);
+        EXPECT_TRUE(library.AddClip("Pop", R"({"Length": 1, "Curves": [
+            {"Path": "Body", "Property": "UIScale.x", "Keys": [[0, 0.5], [1, 1]]},
+            {"Path": "Body", "Property": "UIAlpha.a", "Keys": [[0, 0], [1, 1]]}]})"));
+        EXPECT_TRUE(library.AddClip("Fade", R"({"Length": 1, "Curves": [
+            {"Path": "Body", "Property": "UIScale.x", "Keys": [[0, 1], [1, 0.8]]},
+            {"Path": "Body", "Property": "UIAlpha.a", "Keys": [[0, 1], [1, 0]]}]})"));
+        EXPECT_TRUE(library.AddController("Panel", R"({"Layers": [{"Name": "Base", "DefaultState": "Rest",
+            "States": [{"Name": "Rest"}, {"Name": "Showing", "Clip": "Pop"}, {"Name": "Hiding", "Clip": "Fade"}]}]})"));
+        Engine::GameObject& go = world.CreateGameObject("Panel");
+        go.SetActive(false);
+        go.AddComponent<Engine::UI::RectTransform>();
+        go.AddComponent<Engine::UI::CanvasGroup>();
+        go.AddComponent<Engine::Animator>().Controller = "Panel";
+        Engine::GameObject& body = world.CreateGameObject("Body", &go.GetTransform());
+        bodyRect = &body.AddComponent<Engine::UI::RectTransform>();
+        bodyGroup = &body.AddComponent<Engine::UI::CanvasGroup>();
+        panel = &go.AddComponent<ProbeElement>();
+        panel->Configure(true, true);
+        panel->Log = &log;
+        go.SetActive(true);
+        panel->Listen();
+    }
+
+    Engine::AssetDatabase assets{Engine::Testing::EmptyAssetFolder()};
+    Engine::AnimationSystem animation{world};
+    ProbeElement* panel = nullptr;
+    Engine::UI::RectTransform* bodyRect = nullptr;
+    Engine::UI::CanvasGroup* bodyGroup = nullptr;
+};
+
+TEST_F(ClipElementTest, AnImmediateShowOrHideCutsTheRunningClipAndTakesItsFinalStateForGood) {
+    // The clips and the element's waits last a second.
+    using Log = std::vector<std::string>;
+    const struct {
+        const char* Name;
+        bool StartShown; // the state before the clip
+        bool IsShowClip; // the clip cut short
+        float Played;    // seconds of it played
+        bool Show;       // ShowImmidiate, else HideImmidiate
+        Log Told;        // the notifications from the clip's start on
+    } cases[] = {
+        {"shown during a hide", true, false, 0.3f, true, {}},
+        {"shown at the very end of a hide", true, false, 0.95f, true, {}},
+        {"shown after a finished hide", true, false, 1.2f, true, {"Panel:hide", "Panel:show"}},
+        {"hidden during a hide", true, false, 0.3f, false, {"Panel:hide"}},
+        {"shown during a show", false, true, 0.3f, true, {"Panel:show"}},
+        {"hidden during a show", false, true, 0.3f, false, {"Panel:show", "Panel:hide"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.StartShown ? panel->ShowImmidiate() : panel->HideImmidiate();
+        log.clear();
+        c.IsShowClip ? panel->Show() : panel->Hide();
+        Run(c.Played);
+        c.Show ? panel->ShowImmidiate() : panel->HideImmidiate();
+        for (const char* when : {"at once", "a second later"}) {
+            SCOPED_TRACE(when);
+            EXPECT_FALSE(panel->IsShowing());
+            EXPECT_FALSE(panel->IsHiding());
+            EXPECT_EQ(panel->IsShown(), c.Show);
+            EXPECT_FLOAT_EQ(panel->Group()->Alpha, c.Show ? 1.0f : 0.0f);
+            EXPECT_EQ(panel->BlockRaycasts(), c.Show);
+            // What the player sees of it: the body as the clip of the state taken leaves it.
+            EXPECT_FLOAT_EQ(bodyGroup->Alpha, c.Show ? 1.0f : 0.0f);
+            EXPECT_FLOAT_EQ(bodyRect->Scale.x, c.Show ? 1.0f : 0.8f);
+            Run(1.0f); // the clip cut short never comes back to change it
+        }
+        EXPECT_EQ(log, c.Told);
+    }
 }
 
 } // namespace

@@ -69,12 +69,12 @@ public:
     }
 };
 
-class Button : public Behaviour {
+class Doorbell : public Behaviour {
 public:
     ActionList OnPress;
     int Presses = 0;
-    static void Describe(RecordBuilder<Button>& b) {
-        b.Field("OnPress", &Button::OnPress).Field("Presses", &Button::Presses);
+    static void Describe(RecordBuilder<Doorbell>& b) {
+        b.Field("OnPress", &Doorbell::OnPress).Field("Presses", &Doorbell::Presses);
     }
 };
 
@@ -89,7 +89,7 @@ protected:
     ActionListTest() {
         TypeRegistry::Global().RegisterComponent<Lamp>("Lamp");
         TypeRegistry::Global().RegisterComponent<Dimmer>("Dimmer");
-        TypeRegistry::Global().RegisterComponent<Button>("Button");
+        TypeRegistry::Global().RegisterComponent<Doorbell>("Doorbell");
         TypeRegistry::Global().RegisterComponent<Rewirer>("Rewirer");
         TypeRegistry::Global().RegisterSettings<Wiring>("Wiring");
     }
@@ -102,15 +102,15 @@ protected:
                 return &t->GetGameObject();
         return nullptr;
     }
-    Button* ButtonAt(std::string_view path) {
+    Doorbell* DoorbellAt(std::string_view path) {
         GameObject* go = At(path);
-        return go ? go->GetComponent<Button>() : nullptr;
+        return go ? go->GetComponent<Doorbell>() : nullptr;
     }
 };
 
 TEST_F(ActionListTest, CallsWiredInASceneRunInOrderWithTheirArguments) {
     ASSERT_TRUE(assets.AddScene("Hall", R"({"objects": [
-      {"name": "Panel", "components": [{"type": "Button", "fields": {"OnPress": [
+      {"name": "Panel", "components": [{"type": "Doorbell", "fields": {"OnPress": [
           {"target": "Panel/Left", "component": "Lamp", "operation": "Ping"},
           {"target": "Right", "component": "Lamp", "operation": "SetLevel", "argument": -3},
           {"target": "Panel/Left", "component": "Lamp", "operation": "SetGain", "argument": 0.25},
@@ -127,16 +127,16 @@ TEST_F(ActionListTest, CallsWiredInASceneRunInOrderWithTheirArguments) {
     LogCapture log;
     ASSERT_TRUE(world.LoadSceneNow("Hall"));
     ASSERT_TRUE(log.Entries().empty()) << log.Entries().front().Message;
-    Button* button = ButtonAt("Panel");
-    ASSERT_NE(button, nullptr);
-    ASSERT_EQ(button->OnPress.Count(), 10u);
+    Doorbell* bell = DoorbellAt("Panel");
+    ASSERT_NE(bell, nullptr);
+    ASSERT_EQ(bell->OnPress.Count(), 10u);
     Lamp* left = At("Panel/Left")->GetComponent<Lamp>();
-    EXPECT_EQ(button->OnPress.Calls()[0].Target.Get(), left);
-    EXPECT_EQ(button->OnPress.Calls()[8].Target.Get(), At("Right")) << "the object itself";
-    EXPECT_EQ(button->OnPress.Calls()[3].ClassName, "Dimmer");
+    EXPECT_EQ(bell->OnPress.Calls()[0].Target.Get(), left);
+    EXPECT_EQ(bell->OnPress.Calls()[8].Target.Get(), At("Right")) << "the object itself";
+    EXPECT_EQ(bell->OnPress.Calls()[3].ClassName, "Dimmer");
 
     calls.clear();
-    button->OnPress.Invoke();
+    bell->OnPress.Invoke();
     EXPECT_EQ(calls, (CallLog{"L.Ping", "R.SetLevel(-3)", "L.SetGain(0.25)", "R.Whisper(hello)", "R.Say(hi)",
                               "R.Dim", "L.Toggle(false)", "R.Ping"}))
         << "an inactive object's component is still called";
@@ -146,7 +146,7 @@ TEST_F(ActionListTest, CallsWiredInASceneRunInOrderWithTheirArguments) {
 
 TEST_F(ActionListTest, EveryTemplateCopyCallsItsOwnObjects) {
     ASSERT_TRUE(assets.AddTemplate("Turret", R"({"objects": [{"name": "Turret",
-        "components": [{"type": "Button", "fields": {"OnPress": [
+        "components": [{"type": "Doorbell", "fields": {"OnPress": [
             {"target": "Turret/Lamp", "component": "Lamp", "operation": "Ping"},
             {"target": "Turret/Lamp", "component": "GameObject", "operation": "SetActive", "argument": false}]}}],
         "children": [{"name": "Lamp", "components": [{"type": "Lamp"}]}]}]})"));
@@ -159,7 +159,7 @@ TEST_F(ActionListTest, EveryTemplateCopyCallsItsOwnObjects) {
     firstLamp.GetComponent<Lamp>()->Label = "first";
     secondLamp.GetComponent<Lamp>()->Label = "second";
 
-    const ActionList& wiring = second->GetComponent<Button>()->OnPress;
+    const ActionList& wiring = second->GetComponent<Doorbell>()->OnPress;
     ASSERT_EQ(wiring.Count(), 2u);
     EXPECT_EQ(wiring.Calls()[0].Target.Get(), secondLamp.GetComponent<Lamp>())
         << "paths are the file's own, wherever the copy is placed";
@@ -172,7 +172,7 @@ TEST_F(ActionListTest, EveryTemplateCopyCallsItsOwnObjects) {
 
 TEST_F(ActionListTest, ACallWhoseTargetIsGoneIsSkippedAndTheOthersRun) {
     ASSERT_TRUE(assets.AddScene("Row", R"({"objects": [
-      {"name": "Row", "components": [{"type": "Button", "fields": {"OnPress": [
+      {"name": "Row", "components": [{"type": "Doorbell", "fields": {"OnPress": [
           {"target": "Row/A", "component": "Lamp", "operation": "Ping"},
           {"target": "Row/B", "component": "Lamp", "operation": "Ping"},
           {"target": "Row/B", "component": "GameObject", "operation": "SetActive", "argument": true},
@@ -182,16 +182,16 @@ TEST_F(ActionListTest, ACallWhoseTargetIsGoneIsSkippedAndTheOthersRun) {
                     {"name": "C", "components": [{"type": "Lamp", "fields": {"Label": "C"}}]}]}
     ]})"));
     ASSERT_TRUE(world.LoadSceneNow("Row"));
-    Button* button = ButtonAt("Row");
+    Doorbell* bell = DoorbellAt("Row");
     world.Destroy(*At("Row/B"));
     world.Destroy(*At("Row/C")->GetComponent<Lamp>());
     Steps(1);
     ASSERT_EQ(At("Row/B"), nullptr);
 
     calls.clear();
-    button->OnPress.Invoke();
+    bell->OnPress.Invoke();
     EXPECT_EQ(calls, CallLog{"A.Ping"}) << "a destroyed object and a destroyed component are both skipped";
-    EXPECT_EQ(nlohmann::json::parse(*ComponentFieldJson(*button, "OnPress")).size(), 1u)
+    EXPECT_EQ(nlohmann::json::parse(*ComponentFieldJson(*bell, "OnPress")).size(), 1u)
         << "a dump leaves out calls that can do nothing";
 }
 
@@ -241,15 +241,15 @@ TEST_F(ActionListTest, ASettingsAssetCannotWireCalls) {
 
 TEST_F(ActionListTest, ADumpOfTheObjectLoadsBackToTheSameCalls) {
     ASSERT_TRUE(assets.AddScene("Desk", R"({"objects": [
-      {"name": "Desk", "components": [{"type": "Button", "fields": {"Presses": 2, "OnPress": [
+      {"name": "Desk", "components": [{"type": "Doorbell", "fields": {"Presses": 2, "OnPress": [
           {"target": "Desk/Lamp", "component": "Dimmer", "operation": "SetGain", "argument": 0.1},
-          {"target": "Desk", "component": "Button", "operation": "SetEnabled", "argument": true},
+          {"target": "Desk", "component": "Doorbell", "operation": "SetEnabled", "argument": true},
           {"target": "Desk/Lamp", "component": "Lamp", "operation": "Say", "argument": "a \"quoted\" word"},
           {"target": "Desk/Lamp", "component": "Dimmer", "operation": "Dim"}]}}],
        "children": [{"name": "Lamp", "components": [{"type": "Dimmer", "fields": {"Label": "D"}}]}]}
     ]})"));
     ASSERT_TRUE(world.LoadSceneNow("Desk"));
-    const std::string wired = *ComponentFieldJson(*ButtonAt("Desk"), "OnPress");
+    const std::string wired = *ComponentFieldJson(*DoorbellAt("Desk"), "OnPress");
     EXPECT_EQ(nlohmann::ordered_json::parse(wired)[0].dump(),
               R"({"target":"Desk/Lamp","component":"Dimmer","operation":"SetGain","argument":0.1})");
     EXPECT_EQ(nlohmann::ordered_json::parse(wired)[3].dump(),
@@ -261,7 +261,7 @@ TEST_F(ActionListTest, ADumpOfTheObjectLoadsBackToTheSameCalls) {
     ASSERT_TRUE(assets.AddScene("DeskAgain", "{\"objects\": [" + dump + "]}"));
     ASSERT_TRUE(world.LoadSceneNow("DeskAgain"));
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().Message;
-    Button* again = ButtonAt("Desk");
+    Doorbell* again = DoorbellAt("Desk");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(*ComponentFieldJson(*again, "OnPress"), wired);
     EXPECT_EQ(again->OnPress.Calls()[0].Target.Get(), At("Desk/Lamp")->GetComponent<Dimmer>())
@@ -292,7 +292,7 @@ TEST_P(BrokenCallTest, NamesTheFileTheObjectAndTheFieldAndDropsOnlyThatCall) {
     const std::string scene = std::string(R"({"objects": [{"name": "Parent", "children": [
         {"name": "Lamp", "components": [{"type": "Lamp", "fields": {"Label": "P"}}]},
         {"name": "Twin"}, {"name": "Twin"},
-        {"name": "Broken", "components": [{"type": "Button", "fields": {"OnPress": )") +
+        {"name": "Broken", "components": [{"type": "Doorbell", "fields": {"OnPress": )") +
                               c.Field + R"(, "Presses": 5}}]}]}]})";
     LogCapture log;
     ASSERT_TRUE(assets.AddScene("Wired", scene));
@@ -305,12 +305,12 @@ TEST_P(BrokenCallTest, NamesTheFileTheObjectAndTheFieldAndDropsOnlyThatCall) {
     EXPECT_NE(message.find(std::string("field '") + c.FieldPath + "'"), std::string::npos) << message;
     EXPECT_NE(message.find(c.Expected), std::string::npos) << message;
 
-    Button* button = ButtonAt("Parent/Broken");
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->Presses, 5) << "the other fields load";
-    EXPECT_EQ(button->OnPress.Count(), c.CallsKept);
+    Doorbell* bell = DoorbellAt("Parent/Broken");
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(bell->Presses, 5) << "the other fields load";
+    EXPECT_EQ(bell->OnPress.Count(), c.CallsKept);
     calls.clear();
-    button->OnPress.Invoke();
+    bell->OnPress.Invoke();
     EXPECT_EQ(calls, CallLog(c.CallsKept, "P.Ping"));
 }
 
@@ -325,7 +325,7 @@ const std::string brokenFields[] = {
     ThreeCalls(R"({"target": "Lamp", "component": "Lamp", "operation": "Ping"})"),
     ThreeCalls(R"({"target": "Parent/Lamp", "component": "Lmap", "operation": "Ping"})"),
     ThreeCalls(R"({"target": "Parent/Lamp", "component": "Wiring", "operation": "Ping"})"),
-    ThreeCalls(R"({"target": "Parent/Lamp", "component": "Button", "operation": "Ping"})"),
+    ThreeCalls(R"({"target": "Parent/Lamp", "component": "Doorbell", "operation": "Ping"})"),
     ThreeCalls(R"({"target": "Parent/Lamp", "component": "Lamp", "operation": "Pnig"})"),
     ThreeCalls(R"({"target": "Parent/Lamp", "component": "GameObject", "operation": "Ping"})"),
     ThreeCalls(R"({"target": "Parent/Lamp", "component": "Lamp", "operation": "SetLevel"})"),
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "OnPress[1]", 2},
         BrokenCall{"a settings class named as a component", brokenFields[4].c_str(),
                    "no component class named [Wiring]", "OnPress[1]", 2},
-        BrokenCall{"an object without that component", brokenFields[5].c_str(), "'Lamp' has no Button",
+        BrokenCall{"an object without that component", brokenFields[5].c_str(), "'Lamp' has no Doorbell",
                    "OnPress[1]", 2},
         BrokenCall{
             "an unknown operation", brokenFields[6].c_str(),

@@ -104,3 +104,45 @@ TEST_F(FightSceneLogicTest, AutoBeginStartsTheFightOnTheFirstFrame) {
     world.Step(1 / 60.f);
     EXPECT_TRUE(second.HasBegan());
 }
+
+// Leaving a level destroys whatever outlived the fight. A survivor destroyed alive still raises its
+// death signal, but that ends nothing: a fight decided stays decided, and a fight left while it runs
+// is neither won nor lost, whichever goes first, the actors or the logic.
+TEST_F(FightSceneLogicTest, ActorsGoingWithTheSceneDecideNoFight) {
+    const struct {
+        const char* Ending;
+        bool LogicFirst;
+        bool Succeeded;
+        std::vector<std::string> Raised;
+    } cases[] = {
+        {"won", false, true, {"LevelSceneStart", "BossDead", "LevelSceneFinish", "PlayerDead"}},
+        {"lost", false, false, {"LevelSceneStart", "PlayerDead", "LevelSceneFinish", "BossDead"}},
+        {"left", false, false, {"LevelSceneStart", "BossDead", "PlayerDead"}},
+        {"left", true, false, {"LevelSceneStart", "BossDead", "PlayerDead"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Ending) + (c.LogicFirst ? ", logic destroyed first" : ""));
+        raised.clear();
+        SignalBus::LevelSucceed.SetValue(false);
+        boss = &world.CreateGameObject("Boss").AddComponent<BossMain>();
+        player = &world.CreateGameObject("Player").AddComponent<StickmanMain>();
+        logic = &world.CreateGameObject("Logic").AddComponent<FightSceneLogic>();
+        logic->Begin();
+        if (std::string(c.Ending) == "won")
+            boss->Death();
+        else if (std::string(c.Ending) == "lost")
+            player->Death();
+        if (c.LogicFirst)
+            world.DestroyImmediate(logic->GetGameObject());
+        world.DestroyImmediate(boss->GetGameObject());
+        world.DestroyImmediate(player->GetGameObject());
+        if (!c.LogicFirst)
+            world.DestroyImmediate(logic->GetGameObject());
+        EXPECT_EQ(raised, c.Raised);
+        EXPECT_EQ(SignalBus::LevelSucceed.Value(), c.Succeeded);
+        // Nothing of the destroyed logic is left listening.
+        SignalBus::BossDead.Raise();
+        SignalBus::PlayerDead.Raise();
+        EXPECT_EQ(SignalBus::LevelSucceed.Value(), c.Succeeded);
+    }
+}

@@ -36,6 +36,24 @@ TEST(SignalBus, AmmoCountSetEveryFrameRaisesOnlyOnChange) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(SignalBus, ResetValuesPutsEveryValueBackWithoutRaising) {
+    SignalBus::LevelSucceed.SetValue(false);
+    SignalBus::BossHealthMax.SetValue(925);
+    SignalBus::BossLevelIndex.SetValue(3);
+    int calls = 0;
+    auto listener = Tovarin::Core::Listener<int>::Function(nullptr, &calls, [&](int) { ++calls; });
+    SignalBus::BossHealthMax.AddListener(listener);
+    SignalBus::ResetValues();
+    EXPECT_TRUE(SignalBus::LevelSucceed.Value());
+    EXPECT_EQ(SignalBus::BossHealthMax.Value(), 0);
+    EXPECT_EQ(SignalBus::BossLevelIndex.Value(), 0);
+    EXPECT_EQ(calls, 0);
+    SignalBus::BossHealthMax.SetValue(925);
+    EXPECT_EQ(calls, 1) << "the same value as before the reset is a change again";
+    SignalBus::BossHealthMax.RemoveListener(listener);
+    SignalBus::ResetValues();
+}
+
 namespace {
 
 // A scene component that listens to the catalogue and forgets to remove itself.

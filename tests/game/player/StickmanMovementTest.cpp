@@ -124,6 +124,41 @@ TEST_F(StickmanMovementTest, AVerticalDragRunsTowardsTheCentreUntilTheRingStopsI
     EXPECT_NEAR(Position().x, 0, 1e-3f);
 }
 
+// A drag held round the ring at several frame rates: the run covers the clip's distance per
+// second at each, and its start lags by no more than the frame that begins it.
+TEST_F(StickmanMovementTest, TheRunCoversTheSameDistancePerSecondAtEveryFrameRate) {
+    for (const float fps : {10.0f, 30.0f, 60.0f, 144.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " fps");
+        const float dt = 1 / fps;
+        stickman->GetTransform().SetPosition({0, 0, -8});
+        pointer.Down({300, 300}), Frames(1, dt);
+        pointer.Move({500, 300}), Frames(1, dt); // the drag's first frame: the run is asked for
+        float covered = 0;
+        Vector3 last = Position();
+        auto runFor = [&](float seconds) {
+            const double until = Engine::Time::GameTimeAsDouble() + seconds - 1e-4;
+            while (Engine::Time::GameTimeAsDouble() < until) {
+                pointer.Move({500, 300}), Frames(1, dt);
+                covered += Engine::Math::Magnitude((Position() - last) * Vector3(1, 0, 1));
+                last = Position();
+            }
+        };
+        const double start = Engine::Time::GameTimeAsDouble();
+        runFor(0.5f);
+        const float started = covered;
+        const float elapsed = static_cast<float>(Engine::Time::GameTimeAsDouble() - start);
+        EXPECT_LE(started, RunSpeed * elapsed + 1e-3f);
+        EXPECT_GE(started, RunSpeed * (elapsed - dt) - 1e-3f) << "at most the first frame's distance is lost";
+        const double steadyFrom = Engine::Time::GameTimeAsDouble();
+        runFor(2.0f);
+        const float steadySeconds = static_cast<float>(Engine::Time::GameTimeAsDouble() - steadyFrom);
+        EXPECT_NEAR((covered - started) / steadySeconds, RunSpeed, RunSpeed * 0.01f);
+        EXPECT_GE(Radius(), 5 - 1e-4f);
+        EXPECT_LE(Radius(), 10 + 1e-4f);
+        pointer.Up({500, 300}), Frames(1, dt);
+    }
+}
+
 TEST_F(StickmanMovementTest, ReleaseStopsAtOnceTurnsBackAtTheTurnRateAndFires) {
     Press({300, 300});
     for (int i = 0; i < 10; ++i)

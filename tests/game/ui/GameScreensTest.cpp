@@ -173,6 +173,48 @@ TEST_F(GameScreensTest, TheOutcomesPanelShowsAndTheOtherHidesAndTheNextFightClea
     EXPECT_FALSE(fail->IsShown());
 }
 
+TEST_F(GameScreensTest, TheLevelStartAndFinishScreensFadeInAndOut) {
+    for (const char* name : {"LevelStartFrame", "LevelFinishFrame"}) {
+        SCOPED_TRACE(name);
+        Tovarin::Core::UIFrame& frame = Screen<Tovarin::Core::UIFrame>(name);
+        // What the player sees of the screen: its group's alpha times its content's.
+        auto seen = [&] {
+            Engine::UI::EventSystem::LayoutAll(world);
+            Engine::Transform* safe = frame.GetTransform().Find("Safe");
+            EXPECT_NE(safe, nullptr);
+            return safe ? safe->GetGameObject().GetComponent<Engine::UI::RectTransform>()->GroupAlpha() : -1.0f;
+        };
+        EXPECT_FALSE(frame.IsShown());
+        frame.Hide();
+        Run(0.1f);
+        EXPECT_EQ(seen(), 0.0f) << "a hidden screen's hide is not seen";
+        frame.Show();
+        Run(0.15f);
+        EXPECT_GT(seen(), 0.0f);
+        EXPECT_LT(seen(), 1.0f) << "fading in";
+        EXPECT_FALSE(frame.BlockRaycasts()) << "touches wait for the end of the fade";
+        Run(0.2f);
+        EXPECT_NEAR(seen(), 1.0f, 1e-4);
+        EXPECT_TRUE(frame.BlockRaycasts());
+        frame.Hide();
+        Run(0.1f);
+        EXPECT_TRUE(frame.IsShown());
+        EXPECT_GT(seen(), 0.0f);
+        EXPECT_LT(seen(), 1.0f) << "fading out";
+        Run(0.2f);
+        EXPECT_FALSE(frame.IsShown());
+        EXPECT_EQ(seen(), 0.0f);
+        // Shown at once during a fade out: whole at once.
+        frame.Show();
+        Run(0.4f);
+        frame.Hide();
+        Run(0.1f);
+        frame.ShowImmidiate();
+        EXPECT_NEAR(seen(), 1.0f, 1e-4);
+        world.DestroyImmediate(frame.GetGameObject());
+    }
+}
+
 TEST_F(GameScreensTest, TheNextButtonRaisesTheReadyRequestAndNothingElse) {
     UILevelStartFrame& frame = Screen<UILevelStartFrame>("LevelStartFrame");
     UINextButton* next = frame.GetGameObject().GetComponentInChildren<UINextButton>();
