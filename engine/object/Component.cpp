@@ -15,6 +15,7 @@ std::string Component::TypeName() const { return TypeRegistry::Global().NameOf(t
 void Behaviour::SetEnabled(bool value) {
     if (enabled == value)
         return;
+    ++GameObject::structureChanges;
     if (value)
         GetWorld().EnableBehaviour(*this);
     else

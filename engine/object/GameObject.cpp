@@ -32,6 +32,7 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::SetActive(bool value) {
     if (activeSelf == value || IsDestroyed())
         return;
+    ++structureChanges;
     if (!value) {
         const size_t batch = world->BeginDeactivation(*this);
         activeSelf = false;
@@ -57,6 +58,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     component->gameObject = this;
     components.push_back(std::move(component));
+    ++structureChanges;
     world->OnComponentAttached(*this, ref);
     return ref;
 }

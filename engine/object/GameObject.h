@@ -36,6 +36,12 @@ public:
     // How often, in this program, any object's layer has been set: while it stays the same, layers
     // read earlier still hold.
     static uint64_t LayerChanges() { return layerChanges; }
+    // How often, in this program, any object's active flag, component list (an attached component)
+    // or child order, or any behaviour's enabled flag, has been set to something new. Parents are
+    // counted by Transform::HierarchyChanges and objects made or destroyed by Object's counts:
+    // while all of them stay the same, a tree's shape, activity and enabled flags read earlier
+    // still hold.
+    static uint64_t StructureChanges() { return structureChanges; }
     const std::string& Tag() const { return tag; }
     void SetTag(std::string value) { tag = std::move(value); }
 
@@ -90,12 +96,14 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class Behaviour;
     GameObject(World& world, std::string name);
     // Recomputes the active-in-hierarchy flag of this object and its descendants from the
     // parent's; to be called whenever an active flag or a parent changes.
     void RefreshActiveInHierarchy();
 
     static inline uint64_t layerChanges = 0;
+    static inline uint64_t structureChanges = 0;
 
     World* world;
     std::string name;

@@ -183,6 +183,7 @@ void Transform::SetSiblingIndex(int index) {
         list.erase(it);
         int i = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + i, item);
+        ++GameObject::structureChanges;
     };
     if (parent)
         move(parent->children, this);

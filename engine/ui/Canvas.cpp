@@ -179,14 +179,23 @@ void Canvas::Rebuild() {
     GameObject& self = GetGameObject();
     if (seenValid && root.Origin == seenRoot.Origin && root.Scale == seenRoot.Scale &&
         root.Local == seenRoot.Local && screen == seenScreen) {
-        size_t at = 0;
-        // While no object was made or destroyed anywhere, every component list is as recorded.
-        const uint64_t created = Object::CreatedCount();
-        const size_t live = Object::LiveCount();
-        const bool sameObjects = created == seenCreated && live == seenLive;
-        if (Unchanged(self, at, frame, sameObjects) && at == seen.size()) {
-            seenCreated = created;
-            seenLive = live;
+        const Stamp now = Now();
+        bool same = false;
+        if (now == seenStamp && self.ActiveSelf() && !self.IsDestroyed()) {
+            // Nothing anywhere was made, destroyed, moved, activated, deactivated, enabled or
+            // disabled, and no component was added: the tree below is as the walk would find it.
+            same = ValuesUnchanged();
+            if (same)
+                for (const WatchedRect& w : watchedRects)
+                    w.Rect->layoutFrame = frame;
+        } else {
+            size_t at = 0;
+            // While no object was made or destroyed anywhere, every component list is as recorded.
+            const bool sameObjects = now.Created == seenStamp.Created && now.Live == seenStamp.Live;
+            same = Unchanged(self, at, frame, sameObjects) && at == seen.size();
+        }
+        if (same) {
+            seenStamp = now;
             if (own)
                 own->layoutFrame = frame;
             return;
@@ -197,9 +206,11 @@ void Canvas::Rebuild() {
     resized.clear();
     seen.clear();
     seenComponents.clear();
+    watchedRects.clear();
+    watchedGroups.clear();
+    watchedLayouts.clear();
     seenValid = true;
-    seenCreated = Object::CreatedCount();
-    seenLive = Object::LiveCount();
+    seenStamp = Now();
     seenRoot = root;
     seenScreen = screen;
     if (own) {
@@ -253,18 +264,41 @@ size_t Canvas::Record(GameObject& object, bool root) {
     return at;
 }
 
-void Canvas::RecordValues(Seen& s) const {
-    if (s.Rect)
+void Canvas::RecordValues(Seen& s) {
+    if (s.Rect) {
         s.RectWas = InputsOf(*s.Rect);
+        watchedRects.push_back({s.Rect, s.RectWas});
+    }
     if (s.Group) {
         s.Alpha = s.Group->Alpha;
         s.Blocks = s.Group->BlocksRaycasts;
         s.Interactable = s.Group->Interactable;
+        watchedGroups.push_back({s.Group, s.Alpha, s.Blocks, s.Interactable});
     }
     if (s.Layout) {
         s.Vertical = s.Layout->Vertical;
         s.Spacing = s.Layout->Spacing;
+        watchedLayouts.push_back({s.Layout, s.Spacing, s.Vertical});
     }
+}
+
+Canvas::Stamp Canvas::Now() {
+    return {Object::CreatedCount(), Object::LiveCount(), Transform::HierarchyChanges(), GameObject::StructureChanges()};
+}
+
+// The values compared as the walk compares them (floats by value, so that a NaN always reads as
+// changed and -0 as 0).
+bool Canvas::ValuesUnchanged() const {
+    for (const WatchedRect& w : watchedRects)
+        if (!(InputsOf(*w.Rect) == w.Was))
+            return false;
+    for (const WatchedGroup& w : watchedGroups)
+        if (w.Group->Alpha != w.Alpha || w.Group->BlocksRaycasts != w.Blocks || w.Group->Interactable != w.Interactable)
+            return false;
+    for (const WatchedLayout& w : watchedLayouts)
+        if (w.Layout->Vertical != w.Vertical || w.Layout->Spacing != w.Spacing)
+            return false;
+    return true;
 }
 
 Canvas::RectInputs Canvas::InputsOf(const RectTransform& r) {

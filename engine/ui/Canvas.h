@@ -144,7 +144,7 @@ private:
         signed char Enabled = -1; // a graphic's enabled flag, -1 for other components
     };
     size_t Record(GameObject& object, bool root);
-    void RecordValues(Seen& seen) const;
+    void RecordValues(Seen& seen);
     bool Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const;
     static RectInputs InputsOf(const RectTransform& rect);
     std::vector<Seen> seen;
@@ -153,9 +153,37 @@ private:
     Engine::Rect seenScreen;
     // False until a pass was recorded, and after one that met something being destroyed.
     bool seenValid = false;
-    // The program's object counts when the component lists were last known to be as recorded.
-    uint64_t seenCreated = 0;
-    size_t seenLive = 0;
+    // The program's counts of objects made and live, of parent changes and of changes to active
+    // flags, component lists, child orders and enabled flags: while none moved since the tree was
+    // last known to be as recorded, only the values below need comparing.
+    struct Stamp {
+        uint64_t Created = 0;
+        size_t Live = 0;
+        uint64_t Hierarchy = 0, Structure = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp Now();
+    Stamp seenStamp;
+    // The values the last pass read from the recorded rectangles, groups and layout groups, side
+    // by side, so that a frame in which the tree kept its shape compares them without a walk.
+    struct WatchedRect {
+        RectTransform* Rect;
+        RectInputs Was;
+    };
+    struct WatchedGroup {
+        CanvasGroup* Group;
+        float Alpha;
+        bool Blocks, Interactable;
+    };
+    struct WatchedLayout {
+        LayoutGroup* Layout;
+        float Spacing;
+        bool Vertical;
+    };
+    std::vector<WatchedRect> watchedRects;
+    std::vector<WatchedGroup> watchedGroups;
+    std::vector<WatchedLayout> watchedLayouts;
+    bool ValuesUnchanged() const;
     uint64_t passes = 0;
     // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;
     // false when it lies behind the camera or there is no camera.

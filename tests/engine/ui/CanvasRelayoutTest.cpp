@@ -39,6 +39,8 @@ public:
         inner->SetOffsetMin({10, 10});
         inner->SetOffsetMax({-10, -10});
         leaf = &AddImage("Leaf", &inner->GetTransform(), {20, 30, 200, 150});
+        dim = &AddImage("Dim", &leaf->GetTransform(), {5, 5, 40, 40});
+        dim->GetGameObject().GetComponent<UI::Image>()->SetEnabled(false);
         hidden = &AddImage("Hidden", &panel->GetTransform(), {500, 500, 100, 100});
         hidden->GetGameObject().SetActive(false);
         canvas->Rebuild();
@@ -78,6 +80,7 @@ public:
     UI::RectTransform* frame = nullptr;
     UI::RectTransform* inner = nullptr;
     UI::RectTransform* leaf = nullptr;
+    UI::RectTransform* dim = nullptr; // below the leaf, its image disabled
     UI::RectTransform* hidden = nullptr;
 };
 
@@ -141,6 +144,23 @@ const Change Changes[] = {
     {"ObjectDestroyed", [](CanvasRelayoutTest& t) { t.world.DestroyImmediate(t.items[2]->GetGameObject()); }},
     {"MovedToAnotherParent", [](CanvasRelayoutTest& t) { t.leaf->GetTransform().SetParent(&t.row->GetTransform(), false); }},
     {"SiblingOrder", [](CanvasRelayoutTest& t) { t.items[0]->GetTransform().SetAsLastSibling(); }},
+    {"DrawingOrderBySiblingIndex", [](CanvasRelayoutTest& t) { t.frame->GetTransform().SetSiblingIndex(0); }},
+    {"GraphicEnabledDeepDown", [](CanvasRelayoutTest& t) { t.dim->GetGameObject().GetComponent<UI::Image>()->SetEnabled(true); }},
+    {"DestroyedAndReplacedAtOnce",
+     [](CanvasRelayoutTest& t) {
+         t.world.DestroyImmediate(t.items[2]->GetGameObject());
+         t.items[2] = &t.AddImage("C", &t.row->GetTransform(), {0, 0, 140, 100});
+     }},
+    {"ImageReplacedByAnotherOnTheSameObject",
+     [](CanvasRelayoutTest& t) {
+         t.world.DestroyImmediate(*t.leaf->GetGameObject().GetComponent<UI::Image>());
+         t.leaf->GetGameObject().AddComponent<UI::Image>().SetEnabled(false);
+     }},
+    {"DeepChildDeactivatedAndAnotherActivated",
+     [](CanvasRelayoutTest& t) {
+         t.dim->GetGameObject().SetActive(false);
+         t.hidden->GetGameObject().SetActive(true);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachChange, CanvasChangeTest, testing::ValuesIn(Changes),
