@@ -8,6 +8,7 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace Engine {
@@ -26,6 +27,10 @@ namespace {
 
 // Building recurses once per level of children, and so do the world's walks over the built tree.
 constexpr int MaxObjectDepth = 100;
+
+template <size_t N> bool Is(const std::string& key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
 
 // The members of one object of the file that the loader knows, found in one walk over it.
 struct ObjectMembers {
@@ -50,29 +55,29 @@ struct ObjectMembers {
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
             const json* value = &it.value();
-            if (key == "name")
+            if (Is(key, "name"))
                 Name = value;
-            else if (key == "id")
+            else if (Is(key, "id"))
                 Id = value;
-            else if (key == "active")
+            else if (Is(key, "active"))
                 Active = value;
-            else if (key == "layer")
+            else if (Is(key, "layer"))
                 Layer = value;
-            else if (key == "tag")
+            else if (Is(key, "tag"))
                 Tag = value;
-            else if (key == "position")
+            else if (Is(key, "position"))
                 Position = value;
-            else if (key == "rotation")
+            else if (Is(key, "rotation"))
                 Rotation = value;
-            else if (key == "scale")
+            else if (Is(key, "scale"))
                 Scale = value;
-            else if (key == "components")
+            else if (Is(key, "components"))
                 Components = value;
-            else if (key == "children")
+            else if (Is(key, "children"))
                 Children = value;
-            else if (key == "template")
+            else if (Is(key, "template"))
                 Template = value;
-            else if (key == "overrides")
+            else if (Is(key, "overrides"))
                 Overrides = value;
             else if (!Unknown)
                 Unknown = &key;
@@ -94,13 +99,13 @@ struct ComponentMembers {
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
             const json* value = &it.value();
-            if (key == "type")
+            if (Is(key, "type"))
                 Type = value;
-            else if (key == "id")
+            else if (Is(key, "id"))
                 Id = value;
-            else if (key == "enabled")
+            else if (Is(key, "enabled"))
                 Enabled = value;
-            else if (key == "fields")
+            else if (Is(key, "fields"))
                 Fields = value;
             else if (!Unknown)
                 Unknown = &key;

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -94,24 +98,36 @@ private:
         }
     }
 
+    // Members and elements are gathered in a scratch list of their depth and moved into the value
+    // at its end, in one allocation of the right size.
+    struct Level {
+        std::vector<std::pair<String, Json>> Members;
+        std::vector<Json> Elements;
+    };
+    Level& Scratch() {
+        while (levels.size() < size_t(depth))
+            levels.push_back(std::make_unique<Level>());
+        return *levels[size_t(depth) - 1];
+    }
+
     bool Object(Json& out) {
         if (++depth > MaxJsonDepth)
             return false;
         ++p;
-        out = Json::object();
-        ObjectType& members = *out.template get_ptr<ObjectType*>();
+        std::vector<std::pair<String, Json>>& members = Scratch().Members;
+        members.clear();
         SkipSpace();
         if (p != end && *p == '}') {
             ++p;
             --depth;
+            out = Json::object();
             return true;
         }
-        String key;
         for (;;) {
             if (p == end || *p != '"')
                 return false;
-            key.clear();
-            if (!ReadString(key))
+            members.emplace_back();
+            if (!ReadString(members.back().first))
                 return false;
             SkipSpace();
             if (p == end || *p != ':')
@@ -119,7 +135,14 @@ private:
             ++p;
             SkipSpace();
             // A repeated key keeps its first place and takes the last value, as the library does.
-            if (!Value(members[key]))
+            Json* slot = &members.back().second;
+            for (size_t i = 0; i + 1 < members.size(); ++i)
+                if (members[i].first == members.back().first) {
+                    members.pop_back();
+                    slot = &members[i].second;
+                    break;
+                }
+            if (!Value(*slot))
                 return false;
             SkipSpace();
             if (p == end)
@@ -133,6 +156,20 @@ private:
                 return false;
             ++p;
             --depth;
+            out = Json::object();
+            ObjectType& target = *out.template get_ptr<ObjectType*>();
+            using Pairs = std::vector<typename ObjectType::value_type, typename ObjectType::allocator_type>;
+            if constexpr (std::is_base_of_v<Pairs, ObjectType>) {
+                // The keys are told apart already: the members go in as they stand, in order.
+                Pairs& ordered = target;
+                ordered.reserve(members.size());
+                for (auto& [key, value] : members)
+                    ordered.emplace_back(std::move(key), std::move(value));
+            } else {
+                for (auto& [key, value] : members)
+                    target.emplace(std::move(key), std::move(value));
+            }
+            members.clear();
             return true;
         }
     }
@@ -141,12 +178,13 @@ private:
         if (++depth > MaxJsonDepth)
             return false;
         ++p;
-        out = Json::array();
-        ArrayType& elements = *out.template get_ptr<ArrayType*>();
+        std::vector<Json>& elements = Scratch().Elements;
+        elements.clear();
         SkipSpace();
         if (p != end && *p == ']') {
             ++p;
             --depth;
+            out = Json::array();
             return true;
         }
         for (;;) {
@@ -165,6 +203,12 @@ private:
                 return false;
             ++p;
             --depth;
+            out = Json::array();
+            ArrayType& target = *out.template get_ptr<ArrayType*>();
+            target.reserve(elements.size());
+            for (Json& element : elements)
+                target.push_back(std::move(element));
+            elements.clear();
             return true;
         }
     }
@@ -361,6 +405,7 @@ private:
     const char* p;
     const char* end;
     int depth = 0;
+    std::vector<std::unique_ptr<Level>> levels;
 };
 
 template <class Json> bool Parse(std::string_view text, Json& out, std::string& error) {
