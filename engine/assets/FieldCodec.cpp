@@ -380,17 +380,20 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     return Fail(ctx, path, "unsupported field kind");
 }
 
-bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
-                const std::string& path) {
+namespace {
+template <class FieldOf>
+bool ReadMembers(const json& object, const RecordInfo& info, FieldOf&& fieldOf, void* record, FieldReadContext& ctx,
+                 const std::string& path) {
     bool ok = true;
     std::string fieldPath = path;
     if (!path.empty())
         fieldPath += '.';
     const size_t prefix = fieldPath.size();
-    for (auto it = object.begin(); it != object.end(); ++it) {
+    size_t index = 0;
+    for (auto it = object.begin(); it != object.end(); ++it, ++index) {
         fieldPath.resize(prefix);
         fieldPath += it.key();
-        const FieldInfo* field = info.Find(it.key());
+        const FieldInfo* field = fieldOf(it.key(), index);
         if (!field) {
             if (ctx.UnknownMembersAreErrors)
                 ok = Fail(ctx, fieldPath, "no such field in " + info.Name);
@@ -399,6 +402,27 @@ bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldR
         ok &= ReadFieldValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath, &field->Limits);
     }
     return ok;
+}
+} // namespace
+
+bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
+                const std::string& path) {
+    return ReadMembers(
+        object, info, [&](const std::string& key, size_t) { return info.Find(key); }, record, ctx, path);
+}
+
+std::vector<const FieldInfo*> PlanRecord(const json& object, const RecordInfo& info) {
+    std::vector<const FieldInfo*> plan;
+    plan.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        plan.push_back(info.Find(it.key()));
+    return plan;
+}
+
+bool ReadRecord(const json& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan, void* record,
+                FieldReadContext& ctx, const std::string& path) {
+    return ReadMembers(
+        object, info, [&](const std::string&, size_t index) { return plan[index]; }, record, ctx, path);
 }
 
 json WriteFieldValue(const FieldType& type, const void* address, const FieldWriteContext& ctx) {

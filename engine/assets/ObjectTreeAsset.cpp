@@ -10,18 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace Engine {
 
 using json = nlohmann::ordered_json;
-
-struct ObjectTreeAsset::Impl {
-    json Root;
-    const json& Objects() const { return *Root.find("objects"); }
-};
-
-ObjectTreeAsset::ObjectTreeAsset() : impl(std::make_unique<Impl>()) {}
-ObjectTreeAsset::~ObjectTreeAsset() = default;
 
 namespace {
 
@@ -116,6 +109,52 @@ struct ComponentMembers {
 const std::string& NameOr(const json* name, const std::string& fallback) {
     return name && name->is_string() ? *name->get_ptr<const std::string*>() : fallback;
 }
+
+// What building needs of one object of the file, worked out when it is first built: the members
+// it gives, its path and the classes and fields of its components. The file's text does not change
+// and registered classes stay, so this holds for every later build; a class that was not found is
+// looked for again the next time.
+struct PreparedComponent {
+    explicit PreparedComponent(const json& c) : Members(c) {}
+    ComponentMembers Members;
+    std::string Where;
+    const TypeRegistry::Entry* Entry = nullptr;
+    std::vector<const FieldInfo*> Plan;
+};
+
+struct PreparedObject {
+    PreparedObject(const json& o, const std::string& parentPath) : Members(o) {
+        if (Members.Template)
+            return; // an instance is built from its template, found by name each time
+        static const std::string unnamed = "GameObject";
+        const std::string& name = NameOr(Members.Name, unnamed);
+        Path = parentPath.empty() ? name : parentPath + "/" + name;
+        Where = "object '" + Path + "'";
+        if (Members.Components)
+            for (const json& c : *Members.Components) {
+                PreparedComponent& component = Components.emplace_back(c);
+                component.Where = Where + ", component " + *component.Members.Type->get_ptr<const std::string*>();
+            }
+    }
+    ObjectMembers Members;
+    std::string Path;
+    std::string Where;
+    std::vector<PreparedComponent> Components;
+};
+
+} // namespace
+
+struct ObjectTreeAsset::Impl {
+    json Root;
+    const json& Objects() const { return *Root.find("objects"); }
+    // By the object's place in Root.
+    std::unordered_map<const json*, std::unique_ptr<PreparedObject>> Prepared;
+};
+
+ObjectTreeAsset::ObjectTreeAsset() : impl(std::make_unique<Impl>()) {}
+ObjectTreeAsset::~ObjectTreeAsset() = default;
+
+namespace {
 
 // An object that stands for a copy of a template: it names the template and may change fields of
 // the copy's components; the copy's own objects and components come from the template alone.
@@ -226,7 +265,12 @@ struct PendingFields {
     Component* Target;
     const TypeRegistry::Entry* Type;
     const json* Fields;
-    std::string ObjectPath;
+    // The fields that the members name, when found beforehand.
+    const std::vector<const FieldInfo*>* Plan;
+    // The object's path, held by its prepared form or, for an override, here.
+    const std::string* PreparedPath;
+    std::string OwnPath;
+    const std::string& ObjectPath() const { return PreparedPath ? *PreparedPath : OwnPath; }
 };
 
 } // namespace
@@ -234,6 +278,12 @@ struct PendingFields {
 // The builder reads the parsed text of the templates that a file holds instances of.
 struct ObjectTreeAssetAccess {
     static const json& Objects(const ObjectTreeAsset& asset) { return asset.impl->Objects(); }
+    static PreparedObject& Prepare(const ObjectTreeAsset& asset, const json& o, const std::string& parentPath) {
+        std::unique_ptr<PreparedObject>& slot = asset.impl->Prepared[&o];
+        if (!slot)
+            slot = std::make_unique<PreparedObject>(o, parentPath);
+        return *slot;
+    }
 };
 
 namespace {
@@ -382,20 +432,21 @@ struct Builder {
         const std::string targetPath = relative.empty() ? rootPath : rootPath + "/" + relative;
         for (const auto& component : target->Components())
             if (entry->IsInstance(component.get())) {
-                pending.push_back({component.get(), entry, &v["fields"], targetPath});
+                pending.push_back({component.get(), entry, &v["fields"], nullptr, nullptr, targetPath});
                 return;
             }
         Report(where + ", member 'component'", "the object '" + targetPath + "' has no " + type);
     }
 
     GameObject& BuildObject(const json& o, Scene* scene, Transform* parent, const std::string& parentPath) {
-        const ObjectMembers m(o);
+        PreparedObject& prepared = ObjectTreeAssetAccess::Prepare(*chain.back(), o, parentPath);
+        const ObjectMembers& m = prepared.Members;
         if (m.Template)
             return BuildInstance(m, scene, parent, parentPath);
         static const std::string unnamed = "GameObject";
         const std::string& name = NameOr(m.Name, unnamed);
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        std::string where = "object '" + path + "'";
+        const std::string& path = prepared.Path;
+        const std::string& where = prepared.Where;
         bool active = true;
         Value(m.Active, "active", active, where);
         GameObject& go = parent || !scene ? world.CreateGameObject(name, parent) : world.CreateGameObject(name, *scene);
@@ -420,31 +471,36 @@ struct Builder {
         t.SetLocalScale(scale);
         Id(m.Id, go, where);
 
-        if (m.Components)
-            for (const json& c : *m.Components) {
-                const ComponentMembers cm(c);
-                const std::string& type = *cm.Type->get_ptr<const std::string*>();
-                std::string cwhere = where + ", component " + type;
-                const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
+        for (PreparedComponent& pc : prepared.Components) {
+            const ComponentMembers& cm = pc.Members;
+            const std::string& type = *cm.Type->get_ptr<const std::string*>();
+            const std::string& cwhere = pc.Where;
+            const TypeRegistry::Entry* entry = pc.Entry;
+            if (!entry) {
+                entry = TypeRegistry::Global().Find(type);
                 if (!entry || entry->Kind != TypeRegistry::Category::Component) {
                     Report(cwhere, "there is no component class named [" + type + "]");
                     continue;
                 }
-                if (!entry->CreateComponent) {
-                    Report(cwhere, "[" + type + "] is abstract and cannot be placed on an object");
-                    continue;
-                }
-                Component& component = go.AttachComponent(entry->CreateComponent());
-                if (cm.Enabled) {
-                    bool enabled = true;
-                    Value(cm.Enabled, "enabled", enabled, cwhere);
-                    if (auto* b = dynamic_cast<Behaviour*>(&component))
-                        b->SetEnabled(enabled);
-                }
-                Id(cm.Id, component, cwhere);
+                pc.Entry = entry;
                 if (cm.Fields)
-                    pending.push_back({&component, entry, cm.Fields, path});
+                    pc.Plan = PlanRecord(*cm.Fields, *entry->Fields);
             }
+            if (!entry->CreateComponent) {
+                Report(cwhere, "[" + type + "] is abstract and cannot be placed on an object");
+                continue;
+            }
+            Component& component = go.AttachComponent(entry->CreateComponent());
+            if (cm.Enabled) {
+                bool enabled = true;
+                Value(cm.Enabled, "enabled", enabled, cwhere);
+                if (auto* b = dynamic_cast<Behaviour*>(&component))
+                    b->SetEnabled(enabled);
+            }
+            Id(cm.Id, component, cwhere);
+            if (cm.Fields)
+                pending.push_back({&component, entry, cm.Fields, &pc.Plan, &path, {}});
+        }
         if (m.Children)
             for (const json& child : *m.Children)
                 BuildObject(child, nullptr, &t, path);
@@ -499,7 +555,7 @@ struct Builder {
         };
         ctx.ResolvePath = [this](const std::string& path, std::string& problem) { return FindPath(path, problem); };
         ctx.OnError = [this, &current](const std::string& field, const std::string& message) {
-            Report("object '" + current->ObjectPath + "', component " + current->Type->Name + ", field '" + field +
+            Report("object '" + current->ObjectPath() + "', component " + current->Type->Name + ", field '" + field +
                        "'",
                    message);
         };
@@ -508,7 +564,11 @@ struct Builder {
             if (p.Target->IsDestroyed())
                 continue;
             current = &p;
-            ReadRecord(*p.Fields, *p.Type->Fields, p.Type->AsComponentRecord(p.Target), ctx, top);
+            void* record = p.Type->AsComponentRecord(p.Target);
+            if (p.Plan)
+                ReadRecord(*p.Fields, *p.Type->Fields, *p.Plan, record, ctx, top);
+            else
+                ReadRecord(*p.Fields, *p.Type->Fields, record, ctx, top);
         }
     }
 };
