@@ -3,6 +3,7 @@
 #include "engine/animation/AnimatedProperty.h"
 #include "engine/animation/AnimationData.h"
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,10 @@ bool ReadKeys(const AnimationJson& keys, AnimationCurve& out, AnimationDataReade
 std::unique_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string name,
                                                     std::string file) {
     AnimationDataReader reader(file);
-    const AnimationJson root = AnimationJson::parse(text.begin(), text.end(), nullptr, false);
+    AnimationJson root;
+    // Text the quick reader refuses gets the library's own verdict, as it always had.
+    if (std::string problem; !ParseJson(text, root, problem))
+        root = AnimationJson::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         Log::Error(file +
                    ": not a valid animation clip (expected a JSON object with \"Length\" and \"Curves\")");

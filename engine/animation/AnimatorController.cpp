@@ -5,6 +5,7 @@
 #include "engine/animation/AnimationData.h"
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/log/Log.h"
+#include "engine/storage/JsonParse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,7 +397,10 @@ struct AnimatorController::Reader {
 
 std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, std::string name,
                                                               std::string file, AnimationLibrary& clips) {
-    const AnimationJson root = AnimationJson::parse(text.begin(), text.end(), nullptr, false);
+    AnimationJson root;
+    // Text the quick reader refuses gets the library's own verdict, as it always had.
+    if (std::string problem; !ParseJson(text, root, problem))
+        root = AnimationJson::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         Log::Error(
             file +

@@ -5,8 +5,8 @@
 #include "engine/log/Log.h"
 #include "engine/storage/JsonParse.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace Engine {
 
@@ -14,13 +14,22 @@ using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
+// The whole file in one read where its size is known up front, else piece by piece.
 bool ReadText(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
+    out.clear();
+    struct stat info {};
+    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        out.reserve(static_cast<size_t>(info.st_size));
+    // What cannot be read after the open (a folder) reads as what was read so far.
+    char buffer[16384];
+    for (size_t n = sizeof buffer; n == sizeof buffer;) {
+        n = std::fread(buffer, 1, sizeof buffer, in);
+        out.append(buffer, n);
+    }
+    std::fclose(in);
     return true;
 }
 

@@ -176,12 +176,13 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     auto expected = [&](const std::string& what) {
         return fail("expected " + what + " (" + type.Name + "), found " + KindName(v));
     };
-    auto floats = [&](float* out, size_t minCount, size_t maxCount, size_t& count, const std::string& what) {
+    // `what` is only spelled out for a message.
+    auto floats = [&](float* out, size_t minCount, size_t maxCount, size_t& count, auto&& what) {
         std::string problem;
         if (ReadFloats(v, out, minCount, maxCount, count, problem))
             return true;
         if (problem.empty())
-            expected(what);
+            expected(what());
         else
             fail(type.Name + " " + problem);
         return false;
@@ -224,7 +225,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::String:
         if (!v.is_string())
             return expected("a string");
-        *static_cast<std::string*>(address) = v.get<std::string>();
+        *static_cast<std::string*>(address) = *v.get_ptr<const std::string*>();
         return true;
     case FieldKind::Vector2:
     case FieldKind::Vector3:
@@ -232,7 +233,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         size_t n = type.Kind == FieldKind::Vector2 ? 2 : type.Kind == FieldKind::Vector3 ? 3 : 4;
         float f[4] = {};
         size_t count = 0;
-        if (!floats(f, n, n, count, "an array of " + std::to_string(n) + " numbers"))
+        if (!floats(f, n, n, count, [n] { return "an array of " + std::to_string(n) + " numbers"; }))
             return false;
         if (n == 2)
             *static_cast<Vector2*>(address) = Vector2(f[0], f[1]);
@@ -245,7 +246,8 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::Quaternion: {
         float f[4] = {};
         size_t count = 0;
-        if (!floats(f, 3, 4, count, "Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]"))
+        if (!floats(f, 3, 4, count,
+                    [] { return std::string("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]"); }))
             return false;
         *static_cast<Quaternion*>(address) =
             count == 3 ? Math::Euler(f[0], f[1], f[2]) : Math::Normalize(Quaternion(f[3], f[0], f[1], f[2]));
@@ -254,37 +256,41 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::Color: {
         if (v.is_string()) {
             Color c;
-            if (!ParseHexColor(v.get<std::string>(), c))
+            if (!ParseHexColor(*v.get_ptr<const std::string*>(), c))
                 return fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + v.dump());
             *static_cast<Color*>(address) = c;
             return true;
         }
         float f[4] = {0, 0, 0, 1};
         size_t count = 0;
-        if (!floats(f, 3, 4, count, "a colour [r, g, b] or [r, g, b, a]"))
+        if (!floats(f, 3, 4, count, [] { return std::string("a colour [r, g, b] or [r, g, b, a]"); }))
             return false;
         *static_cast<Color*>(address) = Color(f[0], f[1], f[2], count == 4 ? f[3] : 1.0f);
         return true;
     }
     case FieldKind::Enum: {
-        std::string names;
-        for (auto& [name, value] : type.EnumValues)
-            names += (names.empty() ? "" : ", ") + name;
-        if (type.EnumIsFlags)
-            names += ", or a sum of their flags";
-        if (v.is_string()) {
+        auto names = [&] {
+            std::string list;
             for (auto& [name, value] : type.EnumValues)
-                if (name == v.get<std::string>()) {
+                list += (list.empty() ? "" : ", ") + name;
+            if (type.EnumIsFlags)
+                list += ", or a sum of their flags";
+            return list;
+        };
+        if (v.is_string()) {
+            const std::string& text = *v.get_ptr<const std::string*>();
+            for (auto& [name, value] : type.EnumValues)
+                if (name == text) {
                     type.WriteEnum(address, value);
                     return true;
                 }
-            return fail("unknown value " + v.dump() + " of " + type.Name + " (known: " + names + ")");
+            return fail("unknown value " + v.dump() + " of " + type.Name + " (known: " + names() + ")");
         }
         if (v.is_number_integer()) {
             const bool known = (!v.is_number_unsigned() || v.get<uint64_t>() <= uint64_t(INT64_MAX)) &&
                                IsEnumValue(type, v.get<int64_t>());
             if (!known)
-                return fail("the number " + v.dump() + " is no value of " + type.Name + " (known: " + names +
+                return fail("the number " + v.dump() + " is no value of " + type.Name + " (known: " + names() +
                             ")");
             type.WriteEnum(address, static_cast<int>(v.get<int64_t>()));
             return true;
@@ -326,7 +332,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return expected("a settings asset name or null");
         if (!ctx.Assets)
             return Fail(ctx, path, "settings assets cannot be referred to here");
-        const SettingsAsset* asset = ctx.Assets->FindSettings(v.get<std::string>());
+        const SettingsAsset* asset = ctx.Assets->FindSettings(*v.get_ptr<const std::string*>());
         if (!asset)
             return Fail(ctx, path, "no settings asset named " + v.dump());
         if (!type.AssignAsset(address, asset))
@@ -342,7 +348,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return expected("a template name or null");
         if (!ctx.Assets)
             return Fail(ctx, path, "templates cannot be referred to here");
-        const ObjectTreeAsset* asset = ctx.Assets->FindTemplate(v.get<std::string>());
+        const ObjectTreeAsset* asset = ctx.Assets->FindTemplate(*v.get_ptr<const std::string*>());
         if (!asset)
             return Fail(ctx, path, "no object template named " + v.dump());
         type.AssignTemplate(address, asset);
@@ -358,9 +364,14 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         const FieldType& element = *type.Element();
         type.Resize(address, v.size());
         bool ok = true;
-        for (size_t i = 0; i < v.size(); ++i)
-            ok &= ReadFieldValue(v[i], element, type.At(address, i), ctx,
-                                 path + "[" + std::to_string(i) + "]", limits);
+        std::string elementPath = path;
+        for (size_t i = 0; i < v.size(); ++i) {
+            elementPath.resize(path.size());
+            elementPath += '[';
+            elementPath += std::to_string(i);
+            elementPath += ']';
+            ok &= ReadFieldValue(v[i], element, type.At(address, i), ctx, elementPath, limits);
+        }
         return ok;
     }
     case FieldKind::Actions:
@@ -369,12 +380,20 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     return Fail(ctx, path, "unsupported field kind");
 }
 
-bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
-                const std::string& path) {
+namespace {
+template <class FieldOf>
+bool ReadMembers(const json& object, const RecordInfo& info, FieldOf&& fieldOf, void* record, FieldReadContext& ctx,
+                 const std::string& path) {
     bool ok = true;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        std::string fieldPath = path.empty() ? it.key() : path + "." + it.key();
-        const FieldInfo* field = info.Find(it.key());
+    std::string fieldPath = path;
+    if (!path.empty())
+        fieldPath += '.';
+    const size_t prefix = fieldPath.size();
+    size_t index = 0;
+    for (auto it = object.begin(); it != object.end(); ++it, ++index) {
+        fieldPath.resize(prefix);
+        fieldPath += it.key();
+        const FieldInfo* field = fieldOf(it.key(), index);
         if (!field) {
             if (ctx.UnknownMembersAreErrors)
                 ok = Fail(ctx, fieldPath, "no such field in " + info.Name);
@@ -383,6 +402,27 @@ bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldR
         ok &= ReadFieldValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath, &field->Limits);
     }
     return ok;
+}
+} // namespace
+
+bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
+                const std::string& path) {
+    return ReadMembers(
+        object, info, [&](const std::string& key, size_t) { return info.Find(key); }, record, ctx, path);
+}
+
+std::vector<const FieldInfo*> PlanRecord(const json& object, const RecordInfo& info) {
+    std::vector<const FieldInfo*> plan;
+    plan.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        plan.push_back(info.Find(it.key()));
+    return plan;
+}
+
+bool ReadRecord(const json& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan, void* record,
+                FieldReadContext& ctx, const std::string& path) {
+    return ReadMembers(
+        object, info, [&](const std::string&, size_t index) { return plan[index]; }, record, ctx, path);
 }
 
 json WriteFieldValue(const FieldType& type, const void* address, const FieldWriteContext& ctx) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -35,6 +36,12 @@ bool ReadFieldValue(const nlohmann::ordered_json& value, const FieldType& type, 
 // Reads the members of `object` into the record's declared fields.
 bool ReadRecord(const nlohmann::ordered_json& object, const RecordInfo& info, void* record, FieldReadContext& context,
                 const std::string& path);
+// The declared field of `info` that each member of `object` names, in the members' order (null for
+// a member that names none): for reading the same members into many records.
+std::vector<const FieldInfo*> PlanRecord(const nlohmann::ordered_json& object, const RecordInfo& info);
+// ReadRecord with the fields found beforehand by PlanRecord(object, info).
+bool ReadRecord(const nlohmann::ordered_json& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan,
+                void* record, FieldReadContext& context, const std::string& path);
 
 struct FieldWriteContext {
     // Names a referenced object in the output (a local id, a path); null is written for none.

@@ -8,23 +8,153 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace Engine {
 
 using json = nlohmann::ordered_json;
 
+namespace {
+
+// Building recurses once per level of children, and so do the world's walks over the built tree.
+constexpr int MaxObjectDepth = 100;
+
+template <size_t N> bool Is(const std::string& key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+
+// The members of one object of the file that the loader knows, found in one walk over it.
+struct ObjectMembers {
+    const json* Name = nullptr;
+    const json* Id = nullptr;
+    const json* Active = nullptr;
+    const json* Layer = nullptr;
+    const json* Tag = nullptr;
+    const json* Position = nullptr;
+    const json* Rotation = nullptr;
+    const json* Scale = nullptr;
+    const json* Components = nullptr;
+    const json* Children = nullptr;
+    const json* Template = nullptr;
+    const json* Overrides = nullptr;
+    // The first member the loader does not know, if any.
+    const std::string* Unknown = nullptr;
+
+    explicit ObjectMembers(const json& o) {
+        if (!o.is_object())
+            return;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& key = it.key();
+            const json* value = &it.value();
+            if (Is(key, "name"))
+                Name = value;
+            else if (Is(key, "id"))
+                Id = value;
+            else if (Is(key, "active"))
+                Active = value;
+            else if (Is(key, "layer"))
+                Layer = value;
+            else if (Is(key, "tag"))
+                Tag = value;
+            else if (Is(key, "position"))
+                Position = value;
+            else if (Is(key, "rotation"))
+                Rotation = value;
+            else if (Is(key, "scale"))
+                Scale = value;
+            else if (Is(key, "components"))
+                Components = value;
+            else if (Is(key, "children"))
+                Children = value;
+            else if (Is(key, "template"))
+                Template = value;
+            else if (Is(key, "overrides"))
+                Overrides = value;
+            else if (!Unknown)
+                Unknown = &key;
+        }
+    }
+};
+
+// The same for one component of an object.
+struct ComponentMembers {
+    const json* Type = nullptr;
+    const json* Id = nullptr;
+    const json* Enabled = nullptr;
+    const json* Fields = nullptr;
+    const std::string* Unknown = nullptr;
+
+    explicit ComponentMembers(const json& c) {
+        if (!c.is_object())
+            return;
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& key = it.key();
+            const json* value = &it.value();
+            if (Is(key, "type"))
+                Type = value;
+            else if (Is(key, "id"))
+                Id = value;
+            else if (Is(key, "enabled"))
+                Enabled = value;
+            else if (Is(key, "fields"))
+                Fields = value;
+            else if (!Unknown)
+                Unknown = &key;
+        }
+    }
+};
+
+const std::string& NameOr(const json* name, const std::string& fallback) {
+    return name && name->is_string() ? *name->get_ptr<const std::string*>() : fallback;
+}
+
+// What building needs of one object of the file, worked out when it is first built: the members
+// it gives, its path and the classes and fields of its components. The file's text does not change
+// and registered classes stay, so this holds for every later build; a class that was not found is
+// looked for again the next time.
+struct PreparedComponent {
+    explicit PreparedComponent(const json& c) : Members(c) {}
+    ComponentMembers Members;
+    std::string Where;
+    const TypeRegistry::Entry* Entry = nullptr;
+    std::vector<const FieldInfo*> Plan;
+};
+
+struct PreparedObject {
+    PreparedObject(const json& o, const std::string& parentPath) : Members(o) {
+        if (Members.Template)
+            return; // an instance is built from its template, found by name each time
+        static const std::string unnamed = "GameObject";
+        const std::string& name = NameOr(Members.Name, unnamed);
+        Path = parentPath.empty() ? name : parentPath + "/" + name;
+        Where = "object '" + Path + "'";
+        if (Members.Components)
+            for (const json& c : *Members.Components) {
+                PreparedComponent& component = Components.emplace_back(c);
+                component.Where = Where + ", component " + *component.Members.Type->get_ptr<const std::string*>();
+            }
+    }
+    ObjectMembers Members;
+    std::string Path;
+    std::string Where;
+    std::vector<PreparedComponent> Components;
+};
+
+} // namespace
+
 struct ObjectTreeAsset::Impl {
     json Root;
+    const json& Objects() const { return *Root.find("objects"); }
+    // By the object's place in Root.
+    std::unordered_map<const json*, std::unique_ptr<PreparedObject>> Prepared;
 };
 
 ObjectTreeAsset::ObjectTreeAsset() : impl(std::make_unique<Impl>()) {}
 ObjectTreeAsset::~ObjectTreeAsset() = default;
 
 namespace {
-
-// Building recurses once per level of children, and so do the world's walks over the built tree.
-constexpr int MaxObjectDepth = 100;
 
 // An object that stands for a copy of a template: it names the template and may change fields of
 // the copy's components; the copy's own objects and components come from the template alone.
@@ -74,60 +204,57 @@ bool CheckObject(const json& o, const std::string& path, int depth, std::string&
         error = "object '" + path + "': expected a JSON object";
         return false;
     }
-    static const char* known[] = {"name",       "id",       "active",   "layer",    "tag",      "position",
-                                  "rotation",   "scale",    "components", "children", "template", "overrides"};
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        bool ok = false;
-        for (const char* k : known)
-            ok |= it.key() == k;
-        if (!ok) {
-            error = "object '" + path + "': unknown member '" + it.key() + "'";
-            return false;
-        }
+    const ObjectMembers m(o);
+    if (m.Unknown) {
+        error = "object '" + path + "': unknown member '" + *m.Unknown + "'";
+        return false;
     }
-    if (o.contains("name") && !o["name"].is_string()) {
+    if (m.Name && !m.Name->is_string()) {
         error = "object '" + path + "', member 'name': expected a string";
         return false;
     }
-    if (o.contains("template") && !CheckInstance(o, path, error))
+    if (m.Template && !CheckInstance(o, path, error))
         return false;
-    if (o.contains("overrides") && !o.contains("template")) {
+    if (m.Overrides && !m.Template) {
         error = "object '" + path + "': 'overrides' belong to an instance of a template";
         return false;
     }
-    if (o.contains("components")) {
-        if (!o["components"].is_array()) {
+    if (m.Components) {
+        if (!m.Components->is_array()) {
             error = "object '" + path + "', member 'components': expected an array";
             return false;
         }
-        for (auto& c : o["components"]) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        for (auto& c : *m.Components) {
+            const ComponentMembers cm(c);
+            if (!cm.Type || !cm.Type->is_string()) {
                 error = "object '" + path + "': every component needs a \"type\" string";
                 return false;
             }
-            for (auto it = c.begin(); it != c.end(); ++it)
-                if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields") {
-                    error = "object '" + path + "', component " + c["type"].get<std::string>() +
-                            ": unknown member '" + it.key() + "'";
-                    return false;
-                }
-            if (c.contains("fields") && !c["fields"].is_object()) {
-                error = "object '" + path + "', component " + c["type"].get<std::string>() +
+            if (cm.Unknown) {
+                error = "object '" + path + "', component " + cm.Type->get<std::string>() + ": unknown member '" +
+                        *cm.Unknown + "'";
+                return false;
+            }
+            if (cm.Fields && !cm.Fields->is_object()) {
+                error = "object '" + path + "', component " + cm.Type->get<std::string>() +
                         ", member 'fields': expected an object";
                 return false;
             }
         }
     }
-    if (o.contains("children")) {
-        if (!o["children"].is_array()) {
+    if (m.Children) {
+        if (!m.Children->is_array()) {
             error = "object '" + path + "', member 'children': expected an array";
             return false;
         }
-        for (auto& child : o["children"]) {
-            std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
-                                   ? child["name"].get<std::string>()
-                                   : "?";
-            if (!CheckObject(child, path + "/" + name, depth + 1, error))
+        static const std::string unnamed = "?";
+        std::string childPath;
+        for (auto& child : *m.Children) {
+            const json* name = child.is_object() ? ObjectMembers(child).Name : nullptr;
+            childPath = path;
+            childPath += '/';
+            childPath += NameOr(name, unnamed);
+            if (!CheckObject(child, childPath, depth + 1, error))
                 return false;
         }
     }
@@ -138,14 +265,25 @@ struct PendingFields {
     Component* Target;
     const TypeRegistry::Entry* Type;
     const json* Fields;
-    std::string ObjectPath;
+    // The fields that the members name, when found beforehand.
+    const std::vector<const FieldInfo*>* Plan;
+    // The object's path, held by its prepared form or, for an override, here.
+    const std::string* PreparedPath;
+    std::string OwnPath;
+    const std::string& ObjectPath() const { return PreparedPath ? *PreparedPath : OwnPath; }
 };
 
 } // namespace
 
 // The builder reads the parsed text of the templates that a file holds instances of.
 struct ObjectTreeAssetAccess {
-    static const json& Root(const ObjectTreeAsset& asset) { return asset.impl->Root; }
+    static const json& Objects(const ObjectTreeAsset& asset) { return asset.impl->Objects(); }
+    static PreparedObject& Prepare(const ObjectTreeAsset& asset, const json& o, const std::string& parentPath) {
+        std::unique_ptr<PreparedObject>& slot = asset.impl->Prepared[&o];
+        if (!slot)
+            slot = std::make_unique<PreparedObject>(o, parentPath);
+        return *slot;
+    }
 };
 
 namespace {
@@ -163,29 +301,28 @@ struct Builder {
         Log::Error(file + ": " + where + ": " + message);
     }
 
-    void Id(const json& o, Object& target, const std::string& where) {
-        if (!o.contains("id"))
+    void Id(const json* id, Object& target, const std::string& where) {
+        if (!id)
             return;
         // Ids are signed: read as one, 18446744073709551615 would be taken for -1.
-        if (!o["id"].is_number_integer() ||
-            (o["id"].is_number_unsigned() && o["id"].get<uint64_t>() > uint64_t(INT64_MAX))) {
+        if (!id->is_number_integer() || (id->is_number_unsigned() && id->get<uint64_t>() > uint64_t(INT64_MAX))) {
             Report(where, "member 'id' must be an integer from " + std::to_string(INT64_MIN) + " to " +
                               std::to_string(INT64_MAX));
             return;
         }
-        int64_t id = o["id"].get<int64_t>();
-        if (!ids.emplace(id, Handle<Object>(&target)).second)
-            Report(where, "the id " + std::to_string(id) + " is used twice in this file");
+        const int64_t value = id->get<int64_t>();
+        if (!ids.emplace(value, Handle<Object>(&target)).second)
+            Report(where, "the id " + std::to_string(value) + " is used twice in this file");
     }
 
-    template <class T> void Value(const json& o, const char* member, T& out, const std::string& where) {
-        if (!o.contains(member))
+    template <class T> void Value(const json* value, const char* member, T& out, const std::string& where) {
+        if (!value)
             return;
         FieldReadContext ctx;
         ctx.OnError = [&](const std::string&, const std::string& message) {
             Report(where + ", member '" + member + "'", message);
         };
-        ReadFieldValue(o[member], *FieldTypeOf<T>(), &out, ctx, member);
+        ReadFieldValue(*value, *FieldTypeOf<T>(), &out, ctx, member);
     }
 
     GameObject& CreateEmpty(const std::string& name, Scene* scene, Transform* parent) {
@@ -193,31 +330,31 @@ struct Builder {
     }
 
     // The object's own placement and flags, each only where the file gives it.
-    void ApplyObjectMembers(const json& o, GameObject& go, const std::string& where) {
-        if (o.contains("active")) {
+    void ApplyObjectMembers(const ObjectMembers& m, GameObject& go, const std::string& where) {
+        if (m.Active) {
             bool active = true;
-            Value(o, "active", active, where);
+            Value(m.Active, "active", active, where);
             go.SetActive(active);
         }
-        if (o.contains("layer")) {
+        if (m.Layer) {
             int layer = 0;
-            Value(o, "layer", layer, where);
+            Value(m.Layer, "layer", layer, where);
             if (layer < 0 || layer > 31)
                 Report(where + ", member 'layer'", "expected a layer from 0 to 31");
             else
                 go.SetLayer(layer);
         }
-        if (o.contains("tag")) {
+        if (m.Tag) {
             std::string tag;
-            Value(o, "tag", tag, where);
+            Value(m.Tag, "tag", tag, where);
             go.SetTag(std::move(tag));
         }
         Transform& t = go.GetTransform();
         Vector3 position = t.LocalPosition(), scale = t.LocalScale();
         Quaternion rotation = t.LocalRotation();
-        Value(o, "position", position, where);
-        Value(o, "rotation", rotation, where);
-        Value(o, "scale", scale, where);
+        Value(m.Position, "position", position, where);
+        Value(m.Rotation, "rotation", rotation, where);
+        Value(m.Scale, "scale", scale, where);
         t.SetLocalPosition(position);
         t.SetLocalRotation(rotation);
         t.SetLocalScale(scale);
@@ -227,12 +364,14 @@ struct Builder {
     // own references, then given the instance's name, placement and flags, and the overrides' fields
     // (read with this file's ids, after the whole file is built). A broken instance leaves an empty
     // object of its name, so that the file's other references still find something.
-    GameObject& BuildInstance(const json& o, Scene* scene, Transform* parent, const std::string& parentPath) {
-        const std::string templateName = o["template"].get<std::string>();
+    GameObject& BuildInstance(const ObjectMembers& m, Scene* scene, Transform* parent, const std::string& parentPath) {
+        static const std::string unnamed = "GameObject";
+        const std::string& templateName = *m.Template->get_ptr<const std::string*>();
         const ObjectTreeAsset* asset = world.Assets() ? world.Assets()->FindTemplate(templateName) : nullptr;
-        const json* root = asset ? &ObjectTreeAssetAccess::Root(*asset)["objects"] : nullptr;
-        std::string name = o.value("name", root && root->size() == 1 ? (*root)[0].value("name", std::string("GameObject"))
-                                                                      : std::string("GameObject"));
+        const json* root = asset ? &ObjectTreeAssetAccess::Objects(*asset) : nullptr;
+        const std::string& name =
+            m.Name ? NameOr(m.Name, unnamed)
+                   : (root && root->size() == 1 ? NameOr(ObjectMembers((*root)[0]).Name, unnamed) : unnamed);
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = "object '" + path + "'";
         std::string problem;
@@ -247,8 +386,8 @@ struct Builder {
         if (!problem.empty()) {
             Report(where + ", member 'template'", problem);
             GameObject& empty = CreateEmpty(name, scene, parent);
-            ApplyObjectMembers(o, empty, where);
-            Id(o, empty, where);
+            ApplyObjectMembers(m, empty, where);
+            Id(m.Id, empty, where);
             return empty;
         }
 
@@ -258,12 +397,12 @@ struct Builder {
         inner.roots.push_back(&go);
         inner.ApplyFields(world.Assets());
         go.SetName(name);
-        ApplyObjectMembers(o, go, where);
-        Id(o, go, where);
+        ApplyObjectMembers(m, go, where);
+        Id(m.Id, go, where);
 
-        if (o.contains("overrides"))
-            for (size_t i = 0; i < o["overrides"].size(); ++i)
-                Override(o["overrides"][i], go, path, where + ", overrides[" + std::to_string(i) + "]");
+        if (m.Overrides)
+            for (size_t i = 0; i < m.Overrides->size(); ++i)
+                Override((*m.Overrides)[i], go, path, where + ", overrides[" + std::to_string(i) + "]");
         return go;
     }
 
@@ -293,68 +432,77 @@ struct Builder {
         const std::string targetPath = relative.empty() ? rootPath : rootPath + "/" + relative;
         for (const auto& component : target->Components())
             if (entry->IsInstance(component.get())) {
-                pending.push_back({component.get(), entry, &v["fields"], targetPath});
+                pending.push_back({component.get(), entry, &v["fields"], nullptr, nullptr, targetPath});
                 return;
             }
         Report(where + ", member 'component'", "the object '" + targetPath + "' has no " + type);
     }
 
     GameObject& BuildObject(const json& o, Scene* scene, Transform* parent, const std::string& parentPath) {
-        if (o.contains("template"))
-            return BuildInstance(o, scene, parent, parentPath);
-        std::string name = o.value("name", std::string("GameObject"));
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        std::string where = "object '" + path + "'";
+        PreparedObject& prepared = ObjectTreeAssetAccess::Prepare(*chain.back(), o, parentPath);
+        const ObjectMembers& m = prepared.Members;
+        if (m.Template)
+            return BuildInstance(m, scene, parent, parentPath);
+        static const std::string unnamed = "GameObject";
+        const std::string& name = NameOr(m.Name, unnamed);
+        const std::string& path = prepared.Path;
+        const std::string& where = prepared.Where;
         bool active = true;
-        Value(o, "active", active, where);
+        Value(m.Active, "active", active, where);
         GameObject& go = parent || !scene ? world.CreateGameObject(name, parent) : world.CreateGameObject(name, *scene);
         go.SetActive(active);
         int layer = 0;
-        Value(o, "layer", layer, where);
+        Value(m.Layer, "layer", layer, where);
         if (layer < 0 || layer > 31)
             Report(where + ", member 'layer'", "expected a layer from 0 to 31");
         else
             go.SetLayer(layer);
         std::string tag;
-        Value(o, "tag", tag, where);
+        Value(m.Tag, "tag", tag, where);
         go.SetTag(std::move(tag));
         Transform& t = go.GetTransform();
         Vector3 position = t.LocalPosition(), scale = t.LocalScale();
         Quaternion rotation = t.LocalRotation();
-        Value(o, "position", position, where);
-        Value(o, "rotation", rotation, where);
-        Value(o, "scale", scale, where);
+        Value(m.Position, "position", position, where);
+        Value(m.Rotation, "rotation", rotation, where);
+        Value(m.Scale, "scale", scale, where);
         t.SetLocalPosition(position);
         t.SetLocalRotation(rotation);
         t.SetLocalScale(scale);
-        Id(o, go, where);
+        Id(m.Id, go, where);
 
-        if (o.contains("components"))
-            for (const json& c : o["components"]) {
-                std::string type = c["type"].get<std::string>();
-                std::string cwhere = where + ", component " + type;
-                const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
+        for (PreparedComponent& pc : prepared.Components) {
+            const ComponentMembers& cm = pc.Members;
+            const std::string& type = *cm.Type->get_ptr<const std::string*>();
+            const std::string& cwhere = pc.Where;
+            const TypeRegistry::Entry* entry = pc.Entry;
+            if (!entry) {
+                entry = TypeRegistry::Global().Find(type);
                 if (!entry || entry->Kind != TypeRegistry::Category::Component) {
                     Report(cwhere, "there is no component class named [" + type + "]");
                     continue;
                 }
-                if (!entry->CreateComponent) {
-                    Report(cwhere, "[" + type + "] is abstract and cannot be placed on an object");
-                    continue;
-                }
-                Component& component = go.AttachComponent(entry->CreateComponent());
-                if (c.contains("enabled")) {
-                    bool enabled = true;
-                    Value(c, "enabled", enabled, cwhere);
-                    if (auto* b = dynamic_cast<Behaviour*>(&component))
-                        b->SetEnabled(enabled);
-                }
-                Id(c, component, cwhere);
-                if (c.contains("fields"))
-                    pending.push_back({&component, entry, &c["fields"], path});
+                pc.Entry = entry;
+                if (cm.Fields)
+                    pc.Plan = PlanRecord(*cm.Fields, *entry->Fields);
             }
-        if (o.contains("children"))
-            for (const json& child : o["children"])
+            if (!entry->CreateComponent) {
+                Report(cwhere, "[" + type + "] is abstract and cannot be placed on an object");
+                continue;
+            }
+            Component& component = go.AttachComponent(entry->CreateComponent());
+            if (cm.Enabled) {
+                bool enabled = true;
+                Value(cm.Enabled, "enabled", enabled, cwhere);
+                if (auto* b = dynamic_cast<Behaviour*>(&component))
+                    b->SetEnabled(enabled);
+            }
+            Id(cm.Id, component, cwhere);
+            if (cm.Fields)
+                pending.push_back({&component, entry, cm.Fields, &pc.Plan, &path, {}});
+        }
+        if (m.Children)
+            for (const json& child : *m.Children)
                 BuildObject(child, nullptr, &t, path);
         return go;
     }
@@ -396,23 +544,31 @@ struct Builder {
     }
 
     void ApplyFields(AssetDatabase* assets) {
-        for (PendingFields& p : pending) {
+        if (pending.empty())
+            return;
+        const PendingFields* current = nullptr;
+        FieldReadContext ctx;
+        ctx.Assets = assets;
+        ctx.ResolveId = [this](int64_t id) -> Object* {
+            auto it = ids.find(id);
+            return it == ids.end() ? nullptr : it->second.Get();
+        };
+        ctx.ResolvePath = [this](const std::string& path, std::string& problem) { return FindPath(path, problem); };
+        ctx.OnError = [this, &current](const std::string& field, const std::string& message) {
+            Report("object '" + current->ObjectPath() + "', component " + current->Type->Name + ", field '" + field +
+                       "'",
+                   message);
+        };
+        static const std::string top;
+        for (const PendingFields& p : pending) {
             if (p.Target->IsDestroyed())
                 continue;
-            FieldReadContext ctx;
-            ctx.Assets = assets;
-            ctx.ResolveId = [this](int64_t id) -> Object* {
-                auto it = ids.find(id);
-                return it == ids.end() ? nullptr : it->second.Get();
-            };
-            ctx.ResolvePath = [this](const std::string& path, std::string& problem) {
-                return FindPath(path, problem);
-            };
-            ctx.OnError = [&](const std::string& field, const std::string& message) {
-                Report("object '" + p.ObjectPath + "', component " + p.Type->Name + ", field '" + field + "'",
-                       message);
-            };
-            ReadRecord(*p.Fields, *p.Type->Fields, p.Type->AsComponentRecord(p.Target), ctx, "");
+            current = &p;
+            void* record = p.Type->AsComponentRecord(p.Target);
+            if (p.Plan)
+                ReadRecord(*p.Fields, *p.Type->Fields, *p.Plan, record, ctx, top);
+            else
+                ReadRecord(*p.Fields, *p.Type->Fields, record, ctx, top);
         }
     }
 };
@@ -456,11 +612,11 @@ std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, s
     return asset;
 }
 
-size_t ObjectTreeAsset::RootCount() const { return impl->Root["objects"].size(); }
+size_t ObjectTreeAsset::RootCount() const { return impl->Objects().size(); }
 
 std::vector<GameObject*> ObjectTreeAsset::Build(World& world, Scene* scene, Transform* parent) const {
     Builder b{world, file, {}, {}, {}, {this}};
-    for (const json& o : impl->Root["objects"])
+    for (const json& o : impl->Objects())
         b.roots.push_back(&b.BuildObject(o, scene, parent, ""));
     b.ApplyFields(world.Assets());
     std::vector<GameObject*> out;

@@ -2,7 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -21,8 +30,395 @@ std::string Readable(const char* what) {
     return text;
 }
 
+// Well-formed text, by far the common case, is read by a direct recursive reader that builds the
+// value in one pass and keeps within MaxJsonDepth as it goes. Whatever it does not accept goes to
+// the library's parser behind the depth check, which then says what is wrong and where: so a
+// failure reads exactly as before, and the reader only has to refuse what it is unsure of.
+template <class Json> class DirectReader {
+public:
+    explicit DirectReader(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+
+    bool Document(Json& out) {
+        SkipSpace();
+        if (!Value(out))
+            return false;
+        SkipSpace();
+        return p == end;
+    }
+
+private:
+    using String = typename Json::string_t;
+    using ObjectType = typename Json::object_t;
+    using ArrayType = typename Json::array_t;
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void SkipSpace() {
+        while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+
+    bool Literal(const char* word, size_t length) {
+        if (size_t(end - p) < length || std::memcmp(p, word, length) != 0)
+            return false;
+        p += length;
+        return true;
+    }
+
+    bool Value(Json& out) {
+        if (p == end)
+            return false;
+        switch (*p) {
+        case '{': return Object(out);
+        case '[': return Array(out);
+        case '"': {
+            String s;
+            if (!ReadString(s))
+                return false;
+            out = Json(std::move(s));
+            return true;
+        }
+        case 't':
+            if (!Literal("true", 4))
+                return false;
+            out = true;
+            return true;
+        case 'f':
+            if (!Literal("false", 5))
+                return false;
+            out = false;
+            return true;
+        case 'n':
+            if (!Literal("null", 4))
+                return false;
+            out = nullptr;
+            return true;
+        default:
+            return Number(out);
+        }
+    }
+
+    // Members and elements are gathered in a scratch list of their depth and moved into the value
+    // at its end, in one allocation of the right size.
+    struct Level {
+        std::vector<std::pair<String, Json>> Members;
+        std::vector<Json> Elements;
+    };
+    Level& Scratch() {
+        while (levels.size() < size_t(depth))
+            levels.push_back(std::make_unique<Level>());
+        return *levels[size_t(depth) - 1];
+    }
+
+    bool Object(Json& out) {
+        if (++depth > MaxJsonDepth)
+            return false;
+        ++p;
+        std::vector<std::pair<String, Json>>& members = Scratch().Members;
+        members.clear();
+        SkipSpace();
+        if (p != end && *p == '}') {
+            ++p;
+            --depth;
+            out = Json::object();
+            return true;
+        }
+        for (;;) {
+            if (p == end || *p != '"')
+                return false;
+            members.emplace_back();
+            if (!ReadString(members.back().first))
+                return false;
+            SkipSpace();
+            if (p == end || *p != ':')
+                return false;
+            ++p;
+            SkipSpace();
+            // A repeated key keeps its first place and takes the last value, as the library does.
+            Json* slot = &members.back().second;
+            for (size_t i = 0; i + 1 < members.size(); ++i)
+                if (members[i].first == members.back().first) {
+                    members.pop_back();
+                    slot = &members[i].second;
+                    break;
+                }
+            if (!Value(*slot))
+                return false;
+            SkipSpace();
+            if (p == end)
+                return false;
+            if (*p == ',') {
+                ++p;
+                SkipSpace();
+                continue;
+            }
+            if (*p != '}')
+                return false;
+            ++p;
+            --depth;
+            out = Json::object();
+            ObjectType& target = *out.template get_ptr<ObjectType*>();
+            using Pairs = std::vector<typename ObjectType::value_type, typename ObjectType::allocator_type>;
+            if constexpr (std::is_base_of_v<Pairs, ObjectType>) {
+                // The keys are told apart already: the members go in as they stand, in order.
+                Pairs& ordered = target;
+                ordered.reserve(members.size());
+                for (auto& [key, value] : members)
+                    ordered.emplace_back(std::move(key), std::move(value));
+            } else {
+                for (auto& [key, value] : members)
+                    target.emplace(std::move(key), std::move(value));
+            }
+            members.clear();
+            return true;
+        }
+    }
+
+    bool Array(Json& out) {
+        if (++depth > MaxJsonDepth)
+            return false;
+        ++p;
+        std::vector<Json>& elements = Scratch().Elements;
+        elements.clear();
+        SkipSpace();
+        if (p != end && *p == ']') {
+            ++p;
+            --depth;
+            out = Json::array();
+            return true;
+        }
+        for (;;) {
+            elements.emplace_back();
+            if (!Value(elements.back()))
+                return false;
+            SkipSpace();
+            if (p == end)
+                return false;
+            if (*p == ',') {
+                ++p;
+                SkipSpace();
+                continue;
+            }
+            if (*p != ']')
+                return false;
+            ++p;
+            --depth;
+            out = Json::array();
+            ArrayType& target = *out.template get_ptr<ArrayType*>();
+            target.reserve(elements.size());
+            for (Json& element : elements)
+                target.push_back(std::move(element));
+            elements.clear();
+            return true;
+        }
+    }
+
+    // The length of the well-formed UTF-8 sequence at `p` that starts with a byte above 0x7f, or 0.
+    size_t Utf8Length() const {
+        const auto at = [&](size_t i) { return static_cast<unsigned char>(p[i]); };
+        const auto in = [&](size_t i, unsigned lo, unsigned hi) {
+            return p + i < end && at(i) >= lo && at(i) <= hi;
+        };
+        const unsigned c = at(0);
+        if (c >= 0xC2 && c <= 0xDF)
+            return in(1, 0x80, 0xBF) ? 2 : 0;
+        if (c == 0xE0)
+            return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+            return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xED)
+            return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xF0)
+            return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3)
+            return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c == 0xF4)
+            return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        return 0;
+    }
+
+    bool Hex4(unsigned& out) {
+        if (end - p < 4)
+            return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *p++;
+            unsigned digit;
+            if (c >= '0' && c <= '9')
+                digit = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = unsigned(c - 'A' + 10);
+            else
+                return false;
+            out = out * 16 + digit;
+        }
+        return true;
+    }
+
+    // `p` is just past the backslash.
+    bool Escape(String& s) {
+        if (p == end)
+            return false;
+        switch (*p++) {
+        case '"': s += '"'; return true;
+        case '\\': s += '\\'; return true;
+        case '/': s += '/'; return true;
+        case 'b': s += '\b'; return true;
+        case 'f': s += '\f'; return true;
+        case 'n': s += '\n'; return true;
+        case 'r': s += '\r'; return true;
+        case 't': s += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        unsigned code;
+        if (!Hex4(code))
+            return false;
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            unsigned low;
+            if (end - p < 2 || p[0] != '\\' || p[1] != 'u')
+                return false;
+            p += 2;
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (code < 0x80) {
+            s += static_cast<char>(code);
+        } else if (code < 0x800) {
+            s += static_cast<char>(0xC0 | (code >> 6));
+            s += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            s += static_cast<char>(0xE0 | (code >> 12));
+            s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (code >> 18));
+            s += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    // `p` is at the opening quote.
+    bool ReadString(String& s) {
+        ++p;
+        const char* run = p;
+        for (;;) {
+            if (p == end)
+                return false;
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                s.append(run, p);
+                ++p;
+                return true;
+            }
+            if (c == '\\') {
+                s.append(run, p);
+                ++p;
+                if (!Escape(s))
+                    return false;
+                run = p;
+            } else if (c < 0x20) {
+                return false;
+            } else if (c < 0x80) {
+                ++p;
+            } else if (size_t length = Utf8Length()) {
+                p += length;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    // Integers as the library keeps them: unsigned when not negative, signed when negative, and a
+    // double when they do not fit either. Other numbers are doubles, rounded as strtod rounds.
+    bool Number(Json& out) {
+        const char* start = p;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        if (p == end || !IsDigit(*p))
+            return false;
+        if (*p == '0')
+            ++p;
+        else
+            while (p != end && IsDigit(*p))
+                ++p;
+        const char* integerEnd = p;
+        bool isInteger = true;
+        if (p != end && *p == '.') {
+            ++p;
+            if (p == end || !IsDigit(*p))
+                return false;
+            while (p != end && IsDigit(*p))
+                ++p;
+            isInteger = false;
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == end || !IsDigit(*p))
+                return false;
+            while (p != end && IsDigit(*p))
+                ++p;
+            isInteger = false;
+        }
+        if (isInteger) {
+            uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* d = start + (negative ? 1 : 0); d != integerEnd && fits; ++d) {
+                const auto digit = static_cast<uint64_t>(*d - '0');
+                if (magnitude > (UINT64_MAX - digit) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + digit;
+            }
+            if (fits && !negative) {
+                out = Json(magnitude);
+                return true;
+            }
+            if (fits && magnitude <= uint64_t(INT64_MAX) + 1) {
+                out = Json(magnitude == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(magnitude));
+                return true;
+            }
+        }
+        double value = 0;
+        const auto [last, code] = std::from_chars(start, p, value);
+        if (code != std::errc() || last != p) {
+            // Beyond the range of a double, or too small for one: as strtod has it.
+            const std::string token(start, p);
+            value = std::strtod(token.c_str(), nullptr);
+        }
+        if (!std::isfinite(value))
+            return false;
+        out = Json(value);
+        return true;
+    }
+
+    const char* p;
+    const char* end;
+    int depth = 0;
+    std::vector<std::unique_ptr<Level>> levels;
+};
+
 template <class Json> bool Parse(std::string_view text, Json& out, std::string& error) {
     out = nullptr;
+    try {
+        Json value;
+        if (DirectReader<Json>(text).Document(value)) {
+            out = std::move(value);
+            return true;
+        }
+    } catch (const std::exception&) {
+        // Out of memory: the library's parser below meets it too and says so.
+    }
     if (!CheckJsonDepth(text, MaxJsonDepth, error))
         return false;
     try {

@@ -1,5 +1,5 @@
 // The one way the program parses JSON text that comes from outside it (data files, the save,
-// remote values, input scripts). Nesting is limited before the parser runs, because copying,
+// remote values, input scripts). Nesting is limited while parsing, because copying,
 // writing and reading a parsed value recurse once per level; and no failure escapes as an
 // exception: each becomes a message the caller reports with its file.
 #pragma once

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Engine;
 using namespace Engine::Testing;
 
@@ -42,6 +45,13 @@ constexpr const char* Golem = R"({"objects": [{"name": "Golem", "layer": 9, "pos
     "components": [{"type": "Rigged", "fields": {"Health": 100, "Tuning": "Slow", "Bone": 2}}],
     "children": [{"name": "Arm", "id": 2, "position": [1, 0, 0],
                   "components": [{"type": "Rigged", "fields": {"Health": 40, "Reach": 3}}]}]}]})";
+
+// A class that a test registers only after a template naming it has been built.
+class LateRigged : public Behaviour {
+public:
+    int Health = 1;
+    static void Describe(RecordBuilder<LateRigged>& b) { b.Field("Health", &LateRigged::Health); }
+};
 
 class TemplateInstanceTest : public WorldFixture {
 protected:
@@ -176,6 +186,60 @@ TEST_F(TemplateInstanceTest, AnInstanceThatDescribesItselfIsRejectedWhenRead) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.Says))
             << (log.Entries().empty() ? std::string("no error") : log.Entries()[0].Message);
     }
+}
+
+// What a template's first build works out (the classes, the fields the members name) is kept for
+// the next builds: a class registered since is found, each copy reads its own fresh values and
+// reports its own problems, and a template replaced by new text builds from the new text.
+TEST_F(TemplateInstanceTest, LaterBuildsOfATemplateFindNewClassesAndReadFreshValues) {
+    const bool registeredBefore = TypeRegistry::Global().Find("LateRigged") != nullptr;
+    ASSERT_TRUE(assets.AddTemplate("Late", R"({"objects": [{"name": "Late", "components": [
+        {"type": "LateRigged", "fields": {"Health": 7, "Nope": 1}},
+        {"type": "Rigged", "fields": {"Health": 3}}]}]})"));
+    auto build = [&](std::vector<std::string>& errors) {
+        LogCapture log;
+        GameObject* go = world.Instantiate(assets.FindTemplate("Late"));
+        for (const LogEntry& e : log.Entries())
+            errors.push_back(e.Message);
+        return go;
+    };
+
+    std::vector<std::string> errors;
+    GameObject* first = build(errors);
+    ASSERT_NE(first, nullptr);
+    if (!registeredBefore) {
+        EXPECT_EQ(first->GetComponent<LateRigged>(), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("there is no component class named [LateRigged]"), std::string::npos) << errors[0];
+    }
+    ASSERT_NE(first->GetComponent<Rigged>(), nullptr);
+    EXPECT_EQ(first->GetComponent<Rigged>()->Health, 3);
+    first->GetComponent<Rigged>()->Health = 99;
+
+    TypeRegistry::Global().RegisterComponent<LateRigged>("LateRigged");
+    for (int copy = 0; copy < 2; ++copy) {
+        errors.clear();
+        GameObject* go = build(errors);
+        ASSERT_NE(go, nullptr);
+        ASSERT_NE(go->GetComponent<LateRigged>(), nullptr) << "copy " << copy;
+        EXPECT_EQ(go->GetComponent<LateRigged>()->Health, 7);
+        EXPECT_EQ(go->GetComponent<Rigged>()->Health, 3) << "each copy starts from the file's values";
+        ASSERT_EQ(errors.size(), 1u) << "copy " << copy;
+        EXPECT_NE(errors[0].find("Late.json: object 'Late', component LateRigged, field 'Nope': no such field"),
+                  std::string::npos)
+            << errors[0];
+    }
+
+    ASSERT_TRUE(assets.AddTemplate("Late", R"({"objects": [{"name": "Late", "components": [
+        {"type": "Rigged", "fields": {"Reach": 4}}]}]})"));
+    errors.clear();
+    GameObject* replaced = build(errors);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(replaced->GetComponent<LateRigged>(), nullptr);
+    ASSERT_NE(replaced->GetComponent<Rigged>(), nullptr);
+    EXPECT_EQ(replaced->GetComponent<Rigged>()->Health, 10);
+    EXPECT_EQ(replaced->GetComponent<Rigged>()->Reach, 4);
 }
 
 } // namespace
