@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
     const fs::path assets = argv[1], tests = argv[2], out = argv[3];
     fs::remove_all(out);
-    for (const char* target : {"scene", "settings", "animation", "store", "remote", "input", "cmdline"})
+    for (const char* target : {"scene", "settings", "animation", "store", "remote", "input", "cmdline", "json"})
         fs::create_directories(out / target);
     const fs::path scratch = out / "scratch";
     fs::create_directories(scratch);
@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     CopyAssets(assets, {"scenes", "templates"}, out / "scene");
     CopyAssets(assets, {"settings"}, out / "settings");
     CopyAssets(assets, {"clips", "animators"}, out / "animation");
+    CopyAssets(assets, {"scenes", "templates", "settings", "clips", "animators"}, out / "json");
 
     // Stores as the game writes them, records included, and some it would not write.
     auto store = [&](const char* name, std::initializer_list<std::pair<const char*, std::string>> values) {
