@@ -5,6 +5,8 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace Engine {
@@ -20,6 +22,11 @@ constexpr double MaxPool = 100000;
 constexpr double MaxRate = 100000; // particles per second
 
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(const Color& a, const Color& b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+}
 
 } // namespace
 
@@ -71,14 +78,17 @@ void ParticleSystem::Play(bool withChildren) {
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     isEmitting = false;
     isPlaying = false;
-    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) {
         particles.clear();
+        undressedFrom = 0;
+    }
     if (withChildren)
         ForEachChildSystem([behavior](ParticleSystem& s) { s.Stop(false, behavior); });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     particles.clear();
+    undressedFrom = 0;
     if (withChildren)
         ForEachChildSystem([](ParticleSystem& s) { s.Clear(false); });
 }
@@ -94,6 +104,7 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::Emit(int count) {
+    TakeLook();
     // A full pool (or a lifetime of zero) takes no more: a huge count from data ends at once.
     for (int i = 0; i < count; ++i) {
         size_t before = particles.size();
@@ -158,15 +169,51 @@ void ParticleSystem::Age(Particle& p, float deltaTime, Vector3 gravity) const {
     p.Age += deltaTime;
     p.Velocity += gravity * deltaTime;
     p.Position += p.Velocity * deltaTime;
-    const float life = p.Age / p.Lifetime;
-    p.Size = p.StartSize * (SizeOverLifetime ? Math::Lerp(SizeAtStart, SizeAtEnd, life) : 1.0f);
-    p.Color =
-        ColorOverLifetime ? Multiply(p.StartColor, Math::Lerp(ColorAtStart, ColorAtEnd, life)) : p.StartColor;
+}
+
+ParticleSystem::Look ParticleSystem::CurrentLook() const {
+    Look now;
+    now.SizeOverLifetime = SizeOverLifetime;
+    now.ColorOverLifetime = ColorOverLifetime;
+    now.SizeAtStart = SizeAtStart;
+    now.SizeAtEnd = SizeAtEnd;
+    now.ColorAtStart = ColorAtStart;
+    now.ColorAtEnd = ColorAtEnd;
+    return now;
+}
+
+bool ParticleSystem::SameLook(const Look& a, const Look& b) {
+    return a.SizeOverLifetime == b.SizeOverLifetime && a.ColorOverLifetime == b.ColorOverLifetime &&
+           SameBits(a.SizeAtStart, b.SizeAtStart) && SameBits(a.SizeAtEnd, b.SizeAtEnd) &&
+           SameBits(a.ColorAtStart, b.ColorAtStart) && SameBits(a.ColorAtEnd, b.ColorAtEnd);
+}
+
+void ParticleSystem::TakeLook() {
+    const Look now = CurrentLook();
+    if (SameLook(now, look))
+        return;
+    Dress();
+    look = now;
+}
+
+void ParticleSystem::Dress() const {
+    for (size_t i = undressedFrom; i < particles.size(); ++i) {
+        Particle& p = particles[i];
+        const float life = p.Age / p.Lifetime;
+        p.Size = p.StartSize * (look.SizeOverLifetime ? Math::Lerp(look.SizeAtStart, look.SizeAtEnd, life) : 1.0f);
+        p.Color = look.ColorOverLifetime
+                      ? Multiply(p.StartColor, Math::Lerp(look.ColorAtStart, look.ColorAtEnd, life))
+                      : p.StartColor;
+    }
+    undressedFrom = particles.size();
 }
 
 void ParticleSystem::Simulate(float deltaTime) {
     if (!(deltaTime > 0))
         return;
+    // Every particle that lives on ages below, so none keeps the Size and Colour it had.
+    look = CurrentLook();
+    undressedFrom = 0;
     const Vector3 gravity = GravityNow();
     // Removal swaps the last particle into the hole, so the order changes but never depends on
     // anything but the sequence of steps.

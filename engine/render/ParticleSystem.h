@@ -109,8 +109,13 @@ public:
     // Seconds since Play (start delay included).
     float PlaybackTime() const { return time; }
     int ParticleCount() const { return static_cast<int>(particles.size()); }
-    // Live particles, in no particular order.
-    const std::vector<Particle>& Particles() const { return particles; }
+    // Live particles, in no particular order. Size and Colour are worked out here, from the
+    // settings in force when each particle last aged: only what draws or inspects them pays.
+    const std::vector<Particle>& Particles() const {
+        if (undressedFrom < particles.size())
+            Dress();
+        return particles;
+    }
 
     void Awake() override;
     void OnEnable() override;
@@ -128,7 +133,25 @@ private:
     Vector3 GravityNow() const;
     void Restart();
 
-    std::vector<Particle> particles;
+    // The over-lifetime settings particles age with; Size and Colour follow from them and the age.
+    struct Look {
+        bool SizeOverLifetime = false;
+        bool ColorOverLifetime = false;
+        float SizeAtStart = 0, SizeAtEnd = 0;
+        Color ColorAtStart, ColorAtEnd;
+    };
+    Look CurrentLook() const;
+    static bool SameLook(const Look& a, const Look& b);
+    // Before particles age: when the settings changed since `look` was taken, the particles aged
+    // under the old ones get their Size and Colour from those first.
+    void TakeLook();
+    // Size and Colour of every particle from `undressedFrom` on, from `look`.
+    void Dress() const;
+
+    // Every particle at or after undressedFrom has aged since it last got its Size and Colour.
+    mutable std::vector<Particle> particles;
+    mutable size_t undressedFrom = 0;
+    Look look;
     RandomGenerator random;
     float time = 0;
     float emissionCarry = 0;

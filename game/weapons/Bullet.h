@@ -88,8 +88,18 @@ private:
     Engine::Routine LifeTime();
     void Subscribe(bool isOn);
 
+    // The heading along a velocity and the turn of one spin step, kept from the step before:
+    // a straight flight keeps its velocity and a fixed step its spin, so both are worked out once.
+    Engine::Quaternion HeadingAlong(Engine::Vector3 velocity);
+    Engine::Quaternion SpinTurn(Engine::Vector3 eulers);
+
     Engine::RoutineHandle lifeTimeRoutine;
-    std::array<Engine::Collider*, SplashBufferSize> splashBuffer{};
+    bool hasHeading = false;
+    bool hasSpin = false;
+    Engine::Vector3 headingVelocity{0.0f};
+    Engine::Quaternion heading{1, 0, 0, 0};
+    Engine::Vector3 spinEulers{0.0f};
+    Engine::Quaternion spinTurn{1, 0, 0, 0};
 };
 
 } // namespace Tovarin::Quellbrand

@@ -180,6 +180,58 @@ TEST_F(ParticleSystemTest, SizeAndColourChangeOverLifeFromTheirStartValues) {
     EXPECT_FLOAT_EQ(p.Color.a, 0.5f);
 }
 
+// Size and colour show the over-lifetime settings each particle last aged with: a change shows on
+// the particles that age after it, not on those read before.
+TEST_F(ParticleSystemTest, SizeAndColourFollowTheSettingsInForceWhenTheParticleAged) {
+    struct Case {
+        const char* change;
+        void (*apply)(ParticleSystem&);
+        float bornSize, bornAlpha; // of a particle emitted after the change
+        float size, alpha;         // of the first one at half its life, aged after the change
+    };
+    const Case cases[] = {
+        {"SizeAtEnd", [](ParticleSystem& s) { s.SizeAtEnd = 1; }, 2, 1, 2, 0.5f},
+        {"SizeOverLifetime", [](ParticleSystem& s) { s.SizeOverLifetime = false; }, 2, 1, 2, 0.5f},
+        {"ColorAtEnd", [](ParticleSystem& s) { s.ColorAtEnd = Color(1, 1, 1, 1); }, 2, 1, 1, 1},
+        {"ColorOverLifetime", [](ParticleSystem& s) { s.ColorOverLifetime = false; }, 2, 1, 1, 1},
+        {"SizeAtStart and ColorAtStart",
+         [](ParticleSystem& s) {
+             s.SizeAtStart = 0;
+             s.ColorAtStart = Color(1, 1, 1, 0);
+         },
+         0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ParticleSystem& ps = System(c.change);
+        ps.StartLifetime = 1;
+        ps.StartSize = 2;
+        ps.SizeOverLifetime = true;
+        ps.SizeAtStart = 1;
+        ps.SizeAtEnd = 0;
+        ps.ColorOverLifetime = true;
+        ps.ColorAtStart = Color(1, 1, 1, 1);
+        ps.ColorAtEnd = Color(1, 1, 1, 0);
+        ps.Emit(1);
+        Advance(ps, 4); // half its life
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1);
+        c.apply(ps);
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1) << "changed after it aged: read as it was";
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Color.a, 0.5f);
+        ps.Emit(1);
+        ASSERT_EQ(ps.ParticleCount(), 2);
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1) << "an emission ages only the new particle";
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Color.a, 0.5f);
+        EXPECT_FLOAT_EQ(ps.Particles()[1].Size, c.bornSize);
+        EXPECT_FLOAT_EQ(ps.Particles()[1].Color.a, c.bornAlpha);
+        ps.Simulate(0);
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1) << "a step of no time ages nothing";
+        ps.Simulate(1e-7f);
+        EXPECT_NEAR(ps.Particles()[0].Size, c.size, 1e-5f) << "aged under the new settings";
+        EXPECT_NEAR(ps.Particles()[0].Color.a, c.alpha, 1e-5f);
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticlesFlyAtTheirStartSpeedInTheSimulationSpace) {
     ParticleSystem& ps = System();
     ps.Shape = ParticleSystemShapeType::Cone;
