@@ -5,9 +5,9 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Engine {
 
@@ -23,7 +23,12 @@ constexpr double MaxRate = 100000; // particles per second
 
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 bool SameBits(const Color& a, const Color& b) {
     return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
 }
@@ -46,7 +51,8 @@ template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
 void ParticleSystem::Awake() {
     random.InitState(UseAutoRandomSeed ? Random::EffectsGenerator().NextUInt()
                                        : static_cast<uint32_t>(RandomSeed));
-    particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
+    motion.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
+    births.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
 }
 
 void ParticleSystem::OnEnable() {
@@ -78,23 +84,26 @@ void ParticleSystem::Play(bool withChildren) {
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     isEmitting = false;
     isPlaying = false;
-    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) {
-        particles.clear();
-        undressedFrom = 0;
-    }
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
+        RemoveAll();
     if (withChildren)
         ForEachChildSystem([behavior](ParticleSystem& s) { s.Stop(false, behavior); });
 }
 
+void ParticleSystem::RemoveAll() {
+    motion.clear();
+    births.clear();
+    shownUpTo = 0;
+}
+
 void ParticleSystem::Clear(bool withChildren) {
-    particles.clear();
-    undressedFrom = 0;
+    RemoveAll();
     if (withChildren)
         ForEachChildSystem([](ParticleSystem& s) { s.Clear(false); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (isEmitting || !particles.empty())
+    if (isEmitting || !motion.empty())
         return true;
     if (!withChildren)
         return false;
@@ -107,18 +116,20 @@ void ParticleSystem::Emit(int count) {
     TakeLook();
     // A full pool (or a lifetime of zero) takes no more: a huge count from data ends at once.
     for (int i = 0; i < count; ++i) {
-        size_t before = particles.size();
+        size_t before = motion.size();
         EmitOne(0);
-        if (particles.size() == before)
+        if (motion.size() == before)
             break;
     }
 }
 
 void ParticleSystem::EmitOne(float age) {
-    if (static_cast<int>(particles.size()) >= MaxParticles || !(age < StartLifetime))
+    if (static_cast<int>(motion.size()) >= MaxParticles || !(age < StartLifetime))
         return;
-    if (particles.capacity() < static_cast<size_t>(MaxParticles))
-        particles.reserve(static_cast<size_t>(MaxParticles));
+    if (motion.capacity() < static_cast<size_t>(MaxParticles)) {
+        motion.reserve(static_cast<size_t>(MaxParticles));
+        births.reserve(static_cast<size_t>(MaxParticles));
+    }
     Vector3 position(0.0f);
     Vector3 direction(0.0f, 0.0f, 1.0f);
     switch (Shape) {
@@ -143,19 +154,18 @@ void ParticleSystem::EmitOne(float age) {
         break;
     }
     }
-    Particle p;
-    p.Position = position;
-    p.Velocity = direction * StartSpeed;
+    Motion m;
+    m.Position = position;
+    m.Velocity = direction * StartSpeed;
     if (SimulationSpace == ParticleSystemSimulationSpace::World) {
         const Transform& t = GetTransform();
-        p.Position = t.TransformPoint(position);
-        p.Velocity = t.Rotation() * p.Velocity;
+        m.Position = t.TransformPoint(position);
+        m.Velocity = t.Rotation() * m.Velocity;
     }
-    p.StartSize = StartSize;
-    p.StartColor = StartColor;
-    p.Lifetime = StartLifetime;
-    particles.push_back(p);
-    Age(particles.back(), age, GravityNow());
+    m.Lifetime = StartLifetime;
+    motion.push_back(m);
+    births.push_back({StartSize, StartColor});
+    Age(motion.back(), age, GravityNow());
 }
 
 Vector3 ParticleSystem::GravityNow() const {
@@ -165,10 +175,10 @@ Vector3 ParticleSystem::GravityNow() const {
     return gravity;
 }
 
-void ParticleSystem::Age(Particle& p, float deltaTime, Vector3 gravity) const {
-    p.Age += deltaTime;
-    p.Velocity += gravity * deltaTime;
-    p.Position += p.Velocity * deltaTime;
+void ParticleSystem::Age(Motion& m, float deltaTime, Vector3 gravity) const {
+    m.Age += deltaTime;
+    m.Velocity += gravity * deltaTime;
+    m.Position += m.Velocity * deltaTime;
 }
 
 ParticleSystem::Look ParticleSystem::CurrentLook() const {
@@ -192,20 +202,35 @@ void ParticleSystem::TakeLook() {
     const Look now = CurrentLook();
     if (SameLook(now, look))
         return;
-    Dress();
+    if (shownUpTo < motion.size())
+        Show();
     look = now;
 }
 
-void ParticleSystem::Dress() const {
-    for (size_t i = undressedFrom; i < particles.size(); ++i) {
-        Particle& p = particles[i];
-        const float life = p.Age / p.Lifetime;
-        p.Size = p.StartSize * (look.SizeOverLifetime ? Math::Lerp(look.SizeAtStart, look.SizeAtEnd, life) : 1.0f);
+void ParticleSystem::Show() const {
+    const size_t count = motion.size();
+    // As large as the pool: once, unless the pool grew since.
+    if (shown.capacity() < motion.capacity())
+        shown.reserve(motion.capacity());
+    shown.resize(count);
+    for (size_t i = shownUpTo; i < count; ++i) {
+        const Motion& m = motion[i];
+        const Birth& b = births[i];
+        Particle& p = shown[i];
+        p.Position = m.Position;
+        p.Velocity = m.Velocity;
+        p.Age = m.Age;
+        p.Lifetime = m.Lifetime;
+        p.StartSize = b.StartSize;
+        p.StartColor = b.StartColor;
+        const float life = m.Age / m.Lifetime;
+        p.Size =
+            b.StartSize * (look.SizeOverLifetime ? Math::Lerp(look.SizeAtStart, look.SizeAtEnd, life) : 1.0f);
         p.Color = look.ColorOverLifetime
-                      ? Multiply(p.StartColor, Math::Lerp(look.ColorAtStart, look.ColorAtEnd, life))
-                      : p.StartColor;
+                      ? Multiply(b.StartColor, Math::Lerp(look.ColorAtStart, look.ColorAtEnd, life))
+                      : b.StartColor;
     }
-    undressedFrom = particles.size();
+    shownUpTo = count;
 }
 
 void ParticleSystem::Simulate(float deltaTime) {
@@ -213,22 +238,24 @@ void ParticleSystem::Simulate(float deltaTime) {
         return;
     // Every particle that lives on ages below, so none keeps the Size and Colour it had.
     look = CurrentLook();
-    undressedFrom = 0;
+    shownUpTo = 0;
     const Vector3 gravity = GravityNow();
     // Removal swaps the last particle into the hole, so the order changes but never depends on
     // anything but the sequence of steps.
-    for (size_t i = 0; i < particles.size();) {
-        Particle& p = particles[i];
-        if (p.Age + deltaTime >= p.Lifetime) {
-            p = particles.back();
-            particles.pop_back();
+    for (size_t i = 0; i < motion.size();) {
+        Motion& m = motion[i];
+        if (m.Age + deltaTime >= m.Lifetime) {
+            m = motion.back();
+            motion.pop_back();
+            births[i] = births.back();
+            births.pop_back();
             continue;
         }
-        Age(p, deltaTime, gravity);
+        Age(m, deltaTime, gravity);
         ++i;
     }
     if (!isEmitting) {
-        if (particles.empty())
+        if (motion.empty())
             isPlaying = false;
         return;
     }
@@ -266,7 +293,7 @@ void ParticleSystem::Simulate(float deltaTime) {
     }
     if (!Looping && time >= end)
         isEmitting = false;
-    if (!isEmitting && particles.empty())
+    if (!isEmitting && motion.empty())
         isPlaying = false;
 }
 

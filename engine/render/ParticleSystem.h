@@ -108,13 +108,15 @@ public:
     bool IsStopped() const { return !isPlaying; }
     // Seconds since Play (start delay included).
     float PlaybackTime() const { return time; }
-    int ParticleCount() const { return static_cast<int>(particles.size()); }
-    // Live particles, in no particular order. Size and Colour are worked out here, from the
-    // settings in force when each particle last aged: only what draws or inspects them pays.
+    int ParticleCount() const { return static_cast<int>(motion.size()); }
+    // Live particles, in no particular order. The list is put together here, Size and Colour
+    // from the settings in force when each particle last aged: only what draws or inspects the
+    // particles pays for it.
     const std::vector<Particle>& Particles() const {
-        if (undressedFrom < particles.size())
-            Dress();
-        return particles;
+        if (shownUpTo < motion.size() || shown.size() != motion.size() ||
+            shown.capacity() < motion.capacity())
+            Show();
+        return shown;
     }
 
     void Awake() override;
@@ -129,9 +131,21 @@ private:
     template <class F> void ForEachChildSystem(F&& f) const;
     // A new particle that has lived `age` seconds already.
     void EmitOne(float age);
-    void Age(Particle& p, float deltaTime, Vector3 gravity) const;
+    // What a particle's aging changes, apart from what it was born with: a step walks only this.
+    struct Motion {
+        Vector3 Position{0.0f};
+        Vector3 Velocity{0.0f};
+        float Age = 0;
+        float Lifetime = 1;
+    };
+    struct Birth {
+        float StartSize = 1;
+        Engine::Color StartColor;
+    };
+    void Age(Motion& m, float deltaTime, Vector3 gravity) const;
     Vector3 GravityNow() const;
     void Restart();
+    void RemoveAll();
 
     // The over-lifetime settings particles age with; Size and Colour follow from them and the age.
     struct Look {
@@ -142,15 +156,18 @@ private:
     };
     Look CurrentLook() const;
     static bool SameLook(const Look& a, const Look& b);
-    // Before particles age: when the settings changed since `look` was taken, the particles aged
-    // under the old ones get their Size and Colour from those first.
+    // Before an emission ages particles: when the settings changed since `look` was taken, the
+    // particles aged under the old ones are shown with those first.
     void TakeLook();
-    // Size and Colour of every particle from `undressedFrom` on, from `look`.
-    void Dress() const;
+    // Brings `shown` up to date from shownUpTo on.
+    void Show() const;
 
-    // Every particle at or after undressedFrom has aged since it last got its Size and Colour.
-    mutable std::vector<Particle> particles;
-    mutable size_t undressedFrom = 0;
+    // Index i of both is one particle.
+    std::vector<Motion> motion;
+    std::vector<Birth> births;
+    // What Particles() gives: the first shownUpTo entries are current (they have not aged since).
+    mutable std::vector<Particle> shown;
+    mutable size_t shownUpTo = 0;
     Look look;
     RandomGenerator random;
     float time = 0;

@@ -7,8 +7,8 @@
 #include "game/weapons/BulletHitTrigger.h"
 #include "game/weapons/BulletPhysics.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace Tovarin::Quellbrand {
 
@@ -18,7 +18,12 @@ using Engine::Vector3;
 namespace {
 
 // Exact sameness, signed zeros and NaNs included: a kept result stands only for the very input.
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 bool SameBits(const Quaternion& a, const Quaternion& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);

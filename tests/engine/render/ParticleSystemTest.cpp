@@ -232,6 +232,35 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheSettingsInForceWhenTheParticleA
     }
 }
 
+TEST_F(ParticleSystemTest, WhatAParticleWasBornWithStaysWithItWhenOthersDie) {
+    ParticleSystem& ps = System();
+    ps.StartLifetime = 1;
+    ps.Shape = ParticleSystemShapeType::Cone;
+    ps.ShapeRadius = 0;
+    ps.ShapeAngle = 0;
+    for (int i = 1; i <= 3; ++i) {
+        ps.StartSize = static_cast<float>(i);
+        ps.StartColor = Color(1, 1, 1, 0.25f * static_cast<float>(i));
+        ps.StartSpeed = static_cast<float>(i);
+        ps.Emit(1);
+        if (i == 1)
+            Advance(ps, 4);
+    }
+    ps.Simulate(0.5f); // the first one's life is over
+    ASSERT_EQ(ps.ParticleCount(), 2);
+    std::vector<float> sizes, alphas, speeds;
+    for (const Particle& p : ps.Particles()) {
+        sizes.push_back(p.Size);
+        alphas.push_back(p.Color.a);
+        speeds.push_back(p.Velocity.z);
+        EXPECT_FLOAT_EQ(p.Age, 0.5f);
+        EXPECT_FLOAT_EQ(p.Position.z, p.Velocity.z * 0.5f);
+    }
+    EXPECT_EQ(sizes, (std::vector<float>{3, 2})) << "the last one moved into the first one's place";
+    EXPECT_EQ(alphas, (std::vector<float>{0.75f, 0.5f}));
+    EXPECT_EQ(speeds, (std::vector<float>{3, 2}));
+}
+
 TEST_F(ParticleSystemTest, ParticlesFlyAtTheirStartSpeedInTheSimulationSpace) {
     ParticleSystem& ps = System();
     ps.Shape = ParticleSystemShapeType::Cone;
