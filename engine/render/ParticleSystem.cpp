@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace Engine {
 
@@ -48,11 +50,29 @@ template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
         f(*s);
 }
 
+void ParticleSystem::Pool::reserve(size_t n) {
+    if (n <= room)
+        return;
+    // Motion first: the block's own alignment serves both parts (floats only).
+    static_assert(alignof(Motion) <= alignof(std::max_align_t) && sizeof(Motion) % alignof(Birth) == 0);
+    static_assert(std::is_trivially_copyable_v<Motion> && std::is_trivially_copyable_v<Birth>);
+    std::unique_ptr<unsigned char[]> grown(new unsigned char[n * (sizeof(Motion) + sizeof(Birth))]);
+    Motion* newMotion = reinterpret_cast<Motion*>(grown.get());
+    Birth* newBirths = reinterpret_cast<Birth*>(grown.get() + n * sizeof(Motion));
+    if (count > 0) {
+        std::memcpy(static_cast<void*>(newMotion), motion, count * sizeof(Motion));
+        std::memcpy(static_cast<void*>(newBirths), births, count * sizeof(Birth));
+    }
+    block = std::move(grown);
+    motion = newMotion;
+    births = newBirths;
+    room = n;
+}
+
 void ParticleSystem::Awake() {
     random.InitState(UseAutoRandomSeed ? Random::EffectsGenerator().NextUInt()
                                        : static_cast<uint32_t>(RandomSeed));
-    motion.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
-    births.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
+    pool.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
 }
 
 void ParticleSystem::OnEnable() {
@@ -91,8 +111,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
 }
 
 void ParticleSystem::RemoveAll() {
-    motion.clear();
-    births.clear();
+    pool.clear();
     shownUpTo = 0;
 }
 
@@ -103,7 +122,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (isEmitting || !motion.empty())
+    if (isEmitting || !pool.empty())
         return true;
     if (!withChildren)
         return false;
@@ -116,20 +135,18 @@ void ParticleSystem::Emit(int count) {
     TakeLook();
     // A full pool (or a lifetime of zero) takes no more: a huge count from data ends at once.
     for (int i = 0; i < count; ++i) {
-        size_t before = motion.size();
+        size_t before = pool.size();
         EmitOne(0);
-        if (motion.size() == before)
+        if (pool.size() == before)
             break;
     }
 }
 
 void ParticleSystem::EmitOne(float age) {
-    if (static_cast<int>(motion.size()) >= MaxParticles || !(age < StartLifetime))
+    if (static_cast<int>(pool.size()) >= MaxParticles || !(age < StartLifetime))
         return;
-    if (motion.capacity() < static_cast<size_t>(MaxParticles)) {
-        motion.reserve(static_cast<size_t>(MaxParticles));
-        births.reserve(static_cast<size_t>(MaxParticles));
-    }
+    if (pool.capacity() < static_cast<size_t>(MaxParticles))
+        pool.reserve(static_cast<size_t>(MaxParticles));
     Vector3 position(0.0f);
     Vector3 direction(0.0f, 0.0f, 1.0f);
     switch (Shape) {
@@ -163,9 +180,8 @@ void ParticleSystem::EmitOne(float age) {
         m.Velocity = t.Rotation() * m.Velocity;
     }
     m.Lifetime = StartLifetime;
-    motion.push_back(m);
-    births.push_back({StartSize, StartColor});
-    Age(motion.back(), age, GravityNow());
+    pool.push_back(m, {StartSize, StartColor});
+    Age(pool.MotionAt(pool.size() - 1), age, GravityNow());
 }
 
 Vector3 ParticleSystem::GravityNow() const {
@@ -202,20 +218,20 @@ void ParticleSystem::TakeLook() {
     const Look now = CurrentLook();
     if (SameLook(now, look))
         return;
-    if (shownUpTo < motion.size())
+    if (shownUpTo < pool.size())
         Show();
     look = now;
 }
 
 void ParticleSystem::Show() const {
-    const size_t count = motion.size();
+    const size_t count = pool.size();
     // As large as the pool: once, unless the pool grew since.
-    if (shown.capacity() < motion.capacity())
-        shown.reserve(motion.capacity());
+    if (shown.capacity() < pool.capacity())
+        shown.reserve(pool.capacity());
     shown.resize(count);
     for (size_t i = shownUpTo; i < count; ++i) {
-        const Motion& m = motion[i];
-        const Birth& b = births[i];
+        const Motion& m = pool.MotionAt(i);
+        const Birth& b = pool.BirthAt(i);
         Particle& p = shown[i];
         p.Position = m.Position;
         p.Velocity = m.Velocity;
@@ -242,20 +258,17 @@ void ParticleSystem::Simulate(float deltaTime) {
     const Vector3 gravity = GravityNow();
     // Removal swaps the last particle into the hole, so the order changes but never depends on
     // anything but the sequence of steps.
-    for (size_t i = 0; i < motion.size();) {
-        Motion& m = motion[i];
+    for (size_t i = 0; i < pool.size();) {
+        Motion& m = pool.MotionAt(i);
         if (m.Age + deltaTime >= m.Lifetime) {
-            m = motion.back();
-            motion.pop_back();
-            births[i] = births.back();
-            births.pop_back();
+            pool.RemoveAt(i);
             continue;
         }
         Age(m, deltaTime, gravity);
         ++i;
     }
     if (!isEmitting) {
-        if (motion.empty())
+        if (pool.empty())
             isPlaying = false;
         return;
     }
@@ -293,7 +306,7 @@ void ParticleSystem::Simulate(float deltaTime) {
     }
     if (!Looping && time >= end)
         isEmitting = false;
-    if (!isEmitting && motion.empty())
+    if (!isEmitting && pool.empty())
         isPlaying = false;
 }
 

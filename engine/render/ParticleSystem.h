@@ -9,6 +9,8 @@
 #include "engine/object/Component.h"
 #include "engine/random/Random.h"
 
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace Engine {
@@ -108,13 +110,12 @@ public:
     bool IsStopped() const { return !isPlaying; }
     // Seconds since Play (start delay included).
     float PlaybackTime() const { return time; }
-    int ParticleCount() const { return static_cast<int>(motion.size()); }
+    int ParticleCount() const { return static_cast<int>(pool.size()); }
     // Live particles, in no particular order. The list is put together here, Size and Colour
     // from the settings in force when each particle last aged: only what draws or inspects the
     // particles pays for it.
     const std::vector<Particle>& Particles() const {
-        if (shownUpTo < motion.size() || shown.size() != motion.size() ||
-            shown.capacity() < motion.capacity())
+        if (shownUpTo < pool.size() || shown.size() != pool.size() || shown.capacity() < pool.capacity())
             Show();
         return shown;
     }
@@ -162,9 +163,38 @@ private:
     // Brings `shown` up to date from shownUpTo on.
     void Show() const;
 
-    // Index i of both is one particle.
-    std::vector<Motion> motion;
-    std::vector<Birth> births;
+    // The live particles in one block of memory, taken once (as for the pool's size) and only
+    // grown: what aging changes for all of them first, then their start values.
+    class Pool {
+    public:
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        size_t capacity() const { return room; }
+        void reserve(size_t n);
+        void clear() { count = 0; }
+        // Only below capacity().
+        void push_back(const Motion& m, const Birth& b) {
+            new (motion + count) Motion(m);
+            new (births + count) Birth(b);
+            ++count;
+        }
+        // The last one moves into the hole.
+        void RemoveAt(size_t i) {
+            --count;
+            motion[i] = motion[count];
+            births[i] = births[count];
+        }
+        Motion& MotionAt(size_t i) const { return motion[i]; }
+        const Birth& BirthAt(size_t i) const { return births[i]; }
+
+    private:
+        std::unique_ptr<unsigned char[]> block;
+        Motion* motion = nullptr;
+        Birth* births = nullptr;
+        size_t count = 0, room = 0;
+    };
+
+    Pool pool;
     // What Particles() gives: the first shownUpTo entries are current (they have not aged since).
     mutable std::vector<Particle> shown;
     mutable size_t shownUpTo = 0;
