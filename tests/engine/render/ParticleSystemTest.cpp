@@ -142,6 +142,28 @@ TEST_F(ParticleSystemTest, ThePoolNeverGrowsPastMaxParticles) {
     EXPECT_EQ(ps.Particles().capacity(), capacity) << "the pool was allocated once";
 }
 
+TEST_F(ParticleSystemTest, APoolMadeLargerAfterwardsKeepsTheParticlesItHeld) {
+    ParticleSystem& ps = System();
+    const int first = ps.MaxParticles; // the pool taken on creation
+    ps.MaxParticles = first + 500;
+    for (int i = 0; i < ps.MaxParticles + 10; ++i) {
+        ps.StartSize = static_cast<float>(i);
+        ps.StartSpeed = static_cast<float>(i);
+        ps.Emit(1);
+        if (i == first - 1)
+            ps.Simulate(Eighth); // the older ones have moved when the pool grows
+    }
+    ASSERT_EQ(ps.ParticleCount(), first + 500);
+    const std::vector<Particle>& all = ps.Particles();
+    EXPECT_GE(all.capacity(), all.size());
+    for (int i = 0; i < ps.ParticleCount(); ++i) {
+        const Particle& p = all[static_cast<size_t>(i)];
+        ASSERT_EQ(p.StartSize, static_cast<float>(i)) << i;
+        ASSERT_EQ(p.Age, i < first ? Eighth : 0.0f) << i;
+        ASSERT_NEAR(Math::Magnitude(p.Velocity), static_cast<float>(i), 1e-3f) << i;
+    }
+}
+
 TEST_F(ParticleSystemTest, ChildSystemsFollowPlayStopAndCountForIsAlive) {
     ParticleSystem& parent = System("Parent");
     ParticleSystem& child = System("Child", &parent.GetTransform());
