@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace Engine {
 
@@ -20,6 +24,16 @@ constexpr double MaxPool = 100000;
 constexpr double MaxRate = 100000; // particles per second
 
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool SameBits(const Color& a, const Color& b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+}
 
 } // namespace
 
@@ -36,10 +50,29 @@ template <class F> void ParticleSystem::ForEachChildSystem(F&& f) const {
         f(*s);
 }
 
+void ParticleSystem::Pool::reserve(size_t n) {
+    if (n <= room)
+        return;
+    // Motion first: the block's own alignment serves both parts (floats only).
+    static_assert(alignof(Motion) <= alignof(std::max_align_t) && sizeof(Motion) % alignof(Birth) == 0);
+    static_assert(std::is_trivially_copyable_v<Motion> && std::is_trivially_copyable_v<Birth>);
+    std::unique_ptr<unsigned char[]> grown(new unsigned char[n * (sizeof(Motion) + sizeof(Birth))]);
+    Motion* newMotion = reinterpret_cast<Motion*>(grown.get());
+    Birth* newBirths = reinterpret_cast<Birth*>(grown.get() + n * sizeof(Motion));
+    if (count > 0) {
+        std::memcpy(static_cast<void*>(newMotion), motion, count * sizeof(Motion));
+        std::memcpy(static_cast<void*>(newBirths), births, count * sizeof(Birth));
+    }
+    block = std::move(grown);
+    motion = newMotion;
+    births = newBirths;
+    room = n;
+}
+
 void ParticleSystem::Awake() {
     random.InitState(UseAutoRandomSeed ? Random::EffectsGenerator().NextUInt()
                                        : static_cast<uint32_t>(RandomSeed));
-    particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
+    pool.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
 }
 
 void ParticleSystem::OnEnable() {
@@ -72,19 +105,24 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
     isEmitting = false;
     isPlaying = false;
     if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
-        particles.clear();
+        RemoveAll();
     if (withChildren)
         ForEachChildSystem([behavior](ParticleSystem& s) { s.Stop(false, behavior); });
 }
 
+void ParticleSystem::RemoveAll() {
+    pool.clear();
+    shownUpTo = 0;
+}
+
 void ParticleSystem::Clear(bool withChildren) {
-    particles.clear();
+    RemoveAll();
     if (withChildren)
         ForEachChildSystem([](ParticleSystem& s) { s.Clear(false); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (isEmitting || !particles.empty())
+    if (isEmitting || !pool.empty())
         return true;
     if (!withChildren)
         return false;
@@ -94,20 +132,21 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::Emit(int count) {
+    TakeLook();
     // A full pool (or a lifetime of zero) takes no more: a huge count from data ends at once.
     for (int i = 0; i < count; ++i) {
-        size_t before = particles.size();
+        size_t before = pool.size();
         EmitOne(0);
-        if (particles.size() == before)
+        if (pool.size() == before)
             break;
     }
 }
 
 void ParticleSystem::EmitOne(float age) {
-    if (static_cast<int>(particles.size()) >= MaxParticles || !(age < StartLifetime))
+    if (static_cast<int>(pool.size()) >= MaxParticles || !(age < StartLifetime))
         return;
-    if (particles.capacity() < static_cast<size_t>(MaxParticles))
-        particles.reserve(static_cast<size_t>(MaxParticles));
+    if (pool.capacity() < static_cast<size_t>(MaxParticles))
+        pool.reserve(static_cast<size_t>(MaxParticles));
     Vector3 position(0.0f);
     Vector3 direction(0.0f, 0.0f, 1.0f);
     switch (Shape) {
@@ -132,19 +171,17 @@ void ParticleSystem::EmitOne(float age) {
         break;
     }
     }
-    Particle p;
-    p.Position = position;
-    p.Velocity = direction * StartSpeed;
+    Motion m;
+    m.Position = position;
+    m.Velocity = direction * StartSpeed;
     if (SimulationSpace == ParticleSystemSimulationSpace::World) {
         const Transform& t = GetTransform();
-        p.Position = t.TransformPoint(position);
-        p.Velocity = t.Rotation() * p.Velocity;
+        m.Position = t.TransformPoint(position);
+        m.Velocity = t.Rotation() * m.Velocity;
     }
-    p.StartSize = StartSize;
-    p.StartColor = StartColor;
-    p.Lifetime = StartLifetime;
-    particles.push_back(p);
-    Age(particles.back(), age, GravityNow());
+    m.Lifetime = StartLifetime;
+    pool.push_back(m, {StartSize, StartColor});
+    Age(pool.MotionAt(pool.size() - 1), age, GravityNow());
 }
 
 Vector3 ParticleSystem::GravityNow() const {
@@ -154,34 +191,84 @@ Vector3 ParticleSystem::GravityNow() const {
     return gravity;
 }
 
-void ParticleSystem::Age(Particle& p, float deltaTime, Vector3 gravity) const {
-    p.Age += deltaTime;
-    p.Velocity += gravity * deltaTime;
-    p.Position += p.Velocity * deltaTime;
-    const float life = p.Age / p.Lifetime;
-    p.Size = p.StartSize * (SizeOverLifetime ? Math::Lerp(SizeAtStart, SizeAtEnd, life) : 1.0f);
-    p.Color =
-        ColorOverLifetime ? Multiply(p.StartColor, Math::Lerp(ColorAtStart, ColorAtEnd, life)) : p.StartColor;
+void ParticleSystem::Age(Motion& m, float deltaTime, Vector3 gravity) const {
+    m.Age += deltaTime;
+    m.Velocity += gravity * deltaTime;
+    m.Position += m.Velocity * deltaTime;
+}
+
+ParticleSystem::Look ParticleSystem::CurrentLook() const {
+    Look now;
+    now.SizeOverLifetime = SizeOverLifetime;
+    now.ColorOverLifetime = ColorOverLifetime;
+    now.SizeAtStart = SizeAtStart;
+    now.SizeAtEnd = SizeAtEnd;
+    now.ColorAtStart = ColorAtStart;
+    now.ColorAtEnd = ColorAtEnd;
+    return now;
+}
+
+bool ParticleSystem::SameLook(const Look& a, const Look& b) {
+    return a.SizeOverLifetime == b.SizeOverLifetime && a.ColorOverLifetime == b.ColorOverLifetime &&
+           SameBits(a.SizeAtStart, b.SizeAtStart) && SameBits(a.SizeAtEnd, b.SizeAtEnd) &&
+           SameBits(a.ColorAtStart, b.ColorAtStart) && SameBits(a.ColorAtEnd, b.ColorAtEnd);
+}
+
+void ParticleSystem::TakeLook() {
+    const Look now = CurrentLook();
+    if (SameLook(now, look))
+        return;
+    if (shownUpTo < pool.size())
+        Show();
+    look = now;
+}
+
+void ParticleSystem::Show() const {
+    const size_t count = pool.size();
+    // As large as the pool: once, unless the pool grew since.
+    if (shown.capacity() < pool.capacity())
+        shown.reserve(pool.capacity());
+    shown.resize(count);
+    for (size_t i = shownUpTo; i < count; ++i) {
+        const Motion& m = pool.MotionAt(i);
+        const Birth& b = pool.BirthAt(i);
+        Particle& p = shown[i];
+        p.Position = m.Position;
+        p.Velocity = m.Velocity;
+        p.Age = m.Age;
+        p.Lifetime = m.Lifetime;
+        p.StartSize = b.StartSize;
+        p.StartColor = b.StartColor;
+        const float life = m.Age / m.Lifetime;
+        p.Size =
+            b.StartSize * (look.SizeOverLifetime ? Math::Lerp(look.SizeAtStart, look.SizeAtEnd, life) : 1.0f);
+        p.Color = look.ColorOverLifetime
+                      ? Multiply(b.StartColor, Math::Lerp(look.ColorAtStart, look.ColorAtEnd, life))
+                      : b.StartColor;
+    }
+    shownUpTo = count;
 }
 
 void ParticleSystem::Simulate(float deltaTime) {
     if (!(deltaTime > 0))
         return;
+    // Every particle that lives on ages below, so none keeps the Size and Colour it had.
+    look = CurrentLook();
+    shownUpTo = 0;
     const Vector3 gravity = GravityNow();
     // Removal swaps the last particle into the hole, so the order changes but never depends on
     // anything but the sequence of steps.
-    for (size_t i = 0; i < particles.size();) {
-        Particle& p = particles[i];
-        if (p.Age + deltaTime >= p.Lifetime) {
-            p = particles.back();
-            particles.pop_back();
+    for (size_t i = 0; i < pool.size();) {
+        Motion& m = pool.MotionAt(i);
+        if (m.Age + deltaTime >= m.Lifetime) {
+            pool.RemoveAt(i);
             continue;
         }
-        Age(p, deltaTime, gravity);
+        Age(m, deltaTime, gravity);
         ++i;
     }
     if (!isEmitting) {
-        if (particles.empty())
+        if (pool.empty())
             isPlaying = false;
         return;
     }
@@ -219,7 +306,7 @@ void ParticleSystem::Simulate(float deltaTime) {
     }
     if (!Looping && time >= end)
         isEmitting = false;
-    if (!isEmitting && particles.empty())
+    if (!isEmitting && pool.empty())
         isPlaying = false;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/object/Component.h"
 #include "engine/random/Random.h"
 
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace Engine {
@@ -108,9 +110,15 @@ public:
     bool IsStopped() const { return !isPlaying; }
     // Seconds since Play (start delay included).
     float PlaybackTime() const { return time; }
-    int ParticleCount() const { return static_cast<int>(particles.size()); }
-    // Live particles, in no particular order.
-    const std::vector<Particle>& Particles() const { return particles; }
+    int ParticleCount() const { return static_cast<int>(pool.size()); }
+    // Live particles, in no particular order. The list is put together here, Size and Colour
+    // from the settings in force when each particle last aged: only what draws or inspects the
+    // particles pays for it.
+    const std::vector<Particle>& Particles() const {
+        if (shownUpTo < pool.size() || shown.size() != pool.size() || shown.capacity() < pool.capacity())
+            Show();
+        return shown;
+    }
 
     void Awake() override;
     void OnEnable() override;
@@ -124,11 +132,73 @@ private:
     template <class F> void ForEachChildSystem(F&& f) const;
     // A new particle that has lived `age` seconds already.
     void EmitOne(float age);
-    void Age(Particle& p, float deltaTime, Vector3 gravity) const;
+    // What a particle's aging changes, apart from what it was born with: a step walks only this.
+    struct Motion {
+        Vector3 Position{0.0f};
+        Vector3 Velocity{0.0f};
+        float Age = 0;
+        float Lifetime = 1;
+    };
+    struct Birth {
+        float StartSize = 1;
+        Engine::Color StartColor;
+    };
+    void Age(Motion& m, float deltaTime, Vector3 gravity) const;
     Vector3 GravityNow() const;
     void Restart();
+    void RemoveAll();
 
-    std::vector<Particle> particles;
+    // The over-lifetime settings particles age with; Size and Colour follow from them and the age.
+    struct Look {
+        bool SizeOverLifetime = false;
+        bool ColorOverLifetime = false;
+        float SizeAtStart = 0, SizeAtEnd = 0;
+        Color ColorAtStart, ColorAtEnd;
+    };
+    Look CurrentLook() const;
+    static bool SameLook(const Look& a, const Look& b);
+    // Before an emission ages particles: when the settings changed since `look` was taken, the
+    // particles aged under the old ones are shown with those first.
+    void TakeLook();
+    // Brings `shown` up to date from shownUpTo on.
+    void Show() const;
+
+    // The live particles in one block of memory, taken once (as for the pool's size) and only
+    // grown: what aging changes for all of them first, then their start values.
+    class Pool {
+    public:
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        size_t capacity() const { return room; }
+        void reserve(size_t n);
+        void clear() { count = 0; }
+        // Only below capacity().
+        void push_back(const Motion& m, const Birth& b) {
+            new (motion + count) Motion(m);
+            new (births + count) Birth(b);
+            ++count;
+        }
+        // The last one moves into the hole.
+        void RemoveAt(size_t i) {
+            --count;
+            motion[i] = motion[count];
+            births[i] = births[count];
+        }
+        Motion& MotionAt(size_t i) const { return motion[i]; }
+        const Birth& BirthAt(size_t i) const { return births[i]; }
+
+    private:
+        std::unique_ptr<unsigned char[]> block;
+        Motion* motion = nullptr;
+        Birth* births = nullptr;
+        size_t count = 0, room = 0;
+    };
+
+    Pool pool;
+    // What Particles() gives: the first shownUpTo entries are current (they have not aged since).
+    mutable std::vector<Particle> shown;
+    mutable size_t shownUpTo = 0;
+    Look look;
     RandomGenerator random;
     float time = 0;
     float emissionCarry = 0;

@@ -7,9 +7,29 @@
 #include "game/weapons/BulletHitTrigger.h"
 #include "game/weapons/BulletPhysics.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Tovarin::Quellbrand {
 
+using Engine::Quaternion;
 using Engine::Vector3;
+
+namespace {
+
+// Exact sameness, signed zeros and NaNs included: a kept result stands only for the very input.
+bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
+} // namespace
 
 Vector3 Bullet::StartVelocity() const {
     return Data ? StartDirection * Data->PhysicsData.StartSpeed : Vector3(0.0f);
@@ -66,11 +86,34 @@ void Bullet::UpdateMovement(float timeDelta) {
     MoveVelocity = v;
 
     Engine::Rigidbody& body = RigBody.Checked();
-    body.MoveRotation(Engine::Math::LookRotation(v, Vector3(0.0f, 1.0f, 0.0f)));
+    body.MoveRotation(HeadingAlong(v));
     body.MovePosition(p);
 
-    if (Engine::Transform* view = View.Get(); view && Data)
-        view->Rotate(Data->RotationSpeed * timeDelta, Engine::Space::Self);
+    // The view turns in its own space (Transform::Rotate in Self space, spelled out); a spin that
+    // leaves the rotation as it is (a kind that does not spin) leaves the transform untouched.
+    if (Engine::Transform* view = View.Get(); view && Data) {
+        const Quaternion turned = view->LocalRotation() * SpinTurn(Data->RotationSpeed * timeDelta);
+        if (!SameBits(turned, view->LocalRotation()))
+            view->SetLocalRotation(turned);
+    }
+}
+
+Quaternion Bullet::HeadingAlong(Vector3 velocity) {
+    if (!hasHeading || !SameBits(velocity, headingVelocity)) {
+        heading = Engine::Math::LookRotation(velocity, Vector3(0.0f, 1.0f, 0.0f));
+        headingVelocity = velocity;
+        hasHeading = true;
+    }
+    return heading;
+}
+
+Quaternion Bullet::SpinTurn(Vector3 eulers) {
+    if (!hasSpin || !SameBits(eulers, spinEulers)) {
+        spinTurn = Engine::Math::Euler(eulers);
+        spinEulers = eulers;
+        hasSpin = true;
+    }
+    return spinTurn;
 }
 
 void Bullet::FixedUpdate() { UpdateMovement(GetWorld().GetClock().FixedDeltaTime); }
@@ -98,6 +141,7 @@ void Bullet::ApplySplashDamage() {
     Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld());
     if (!physics || !Data)
         return;
+    std::array<Engine::Collider*, SplashBufferSize> splashBuffer{};
     const int count =
         physics->OverlapSphere(GetTransform().Position(), Data->SplashRadius, splashBuffer.data(),
                                SplashBufferSize, Engine::LayerMask::Everything);

@@ -30,9 +30,6 @@ public:
     // The visible model, spun by the kind's RotationSpeed.
     Engine::Handle<Engine::Transform> View;
 
-    // Called once when the bullet dies; set by the launcher after the launch.
-    std::function<void()> DeathCallback;
-
     // True from the launch until death.
     bool IsMovingByPath = false;
     // True when the bullet ended on contact (an accepted hit, a splash, an obstacle); false while
@@ -44,6 +41,9 @@ public:
     Engine::Vector3 MoveVelocity{0.0f};
     // The kind's record it was launched with: the settings asset's own, never copied.
     const BulletData* Data = nullptr;
+    // Called once when the bullet dies; set by the launcher after the launch. (Declared after
+    // the values every flight step reads, so that those lie together.)
+    std::function<void()> DeathCallback;
 
     // Zero while Data is not set.
     Engine::Vector3 StartVelocity() const;
@@ -88,8 +88,18 @@ private:
     Engine::Routine LifeTime();
     void Subscribe(bool isOn);
 
+    // The heading along a velocity and the turn of one spin step, kept from the step before:
+    // a straight flight keeps its velocity and a fixed step its spin, so both are worked out once.
+    Engine::Quaternion HeadingAlong(Engine::Vector3 velocity);
+    Engine::Quaternion SpinTurn(Engine::Vector3 eulers);
+
     Engine::RoutineHandle lifeTimeRoutine;
-    std::array<Engine::Collider*, SplashBufferSize> splashBuffer{};
+    bool hasHeading = false;
+    bool hasSpin = false;
+    Engine::Vector3 headingVelocity{0.0f};
+    Engine::Quaternion heading{1, 0, 0, 0};
+    Engine::Vector3 spinEulers{0.0f};
+    Engine::Quaternion spinTurn{1, 0, 0, 0};
 };
 
 } // namespace Tovarin::Quellbrand

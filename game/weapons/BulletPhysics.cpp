@@ -6,15 +6,6 @@ namespace Tovarin::Quellbrand {
 
 using Engine::Vector3;
 
-Vector3 BulletPhysics::PositionAtTime(Vector3 startPos, Vector3 startVelocity, Vector3 acceleration,
-                                      float time) {
-    return startPos + startVelocity * time + acceleration * (time * 0.5f * time);
-}
-
-Vector3 BulletPhysics::VelocityAtTime(Vector3 startVelocity, Vector3 acceleration, float time) {
-    return startVelocity + acceleration * time;
-}
-
 int BulletPhysics::CalculateDirectionForTarget(Vector3 startPos, float startSpeed, Vector3 target,
                                                float gravity, Vector3& s0, Vector3& s1) {
     s0 = Vector3(0.0f);

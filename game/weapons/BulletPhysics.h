@@ -11,10 +11,15 @@ class BulletPhysics {
 public:
     BulletPhysics() = delete;
 
+    // In the header: every flying bullet asks both at every step.
     static Engine::Vector3 PositionAtTime(Engine::Vector3 startPos, Engine::Vector3 startVelocity,
-                                          Engine::Vector3 acceleration, float time);
+                                          Engine::Vector3 acceleration, float time) {
+        return startPos + startVelocity * time + acceleration * (time * 0.5f * time);
+    }
     static Engine::Vector3 VelocityAtTime(Engine::Vector3 startVelocity, Engine::Vector3 acceleration,
-                                          float time);
+                                          float time) {
+        return startVelocity + acceleration * time;
+    }
 
     // The number of launch velocities of length startSpeed whose parabola passes through target
     // (0, 1 or 2). s0 is the flatter one, s1 the steeper; both stay zero when the target is out of

@@ -142,6 +142,28 @@ TEST_F(ParticleSystemTest, ThePoolNeverGrowsPastMaxParticles) {
     EXPECT_EQ(ps.Particles().capacity(), capacity) << "the pool was allocated once";
 }
 
+TEST_F(ParticleSystemTest, APoolMadeLargerAfterwardsKeepsTheParticlesItHeld) {
+    ParticleSystem& ps = System();
+    const int first = ps.MaxParticles; // the pool taken on creation
+    ps.MaxParticles = first + 500;
+    for (int i = 0; i < ps.MaxParticles + 10; ++i) {
+        ps.StartSize = static_cast<float>(i);
+        ps.StartSpeed = static_cast<float>(i);
+        ps.Emit(1);
+        if (i == first - 1)
+            ps.Simulate(Eighth); // the older ones have moved when the pool grows
+    }
+    ASSERT_EQ(ps.ParticleCount(), first + 500);
+    const std::vector<Particle>& all = ps.Particles();
+    EXPECT_GE(all.capacity(), all.size());
+    for (int i = 0; i < ps.ParticleCount(); ++i) {
+        const Particle& p = all[static_cast<size_t>(i)];
+        ASSERT_EQ(p.StartSize, static_cast<float>(i)) << i;
+        ASSERT_EQ(p.Age, i < first ? Eighth : 0.0f) << i;
+        ASSERT_NEAR(Math::Magnitude(p.Velocity), static_cast<float>(i), 1e-3f) << i;
+    }
+}
+
 TEST_F(ParticleSystemTest, ChildSystemsFollowPlayStopAndCountForIsAlive) {
     ParticleSystem& parent = System("Parent");
     ParticleSystem& child = System("Child", &parent.GetTransform());
@@ -178,6 +200,87 @@ TEST_F(ParticleSystemTest, SizeAndColourChangeOverLifeFromTheirStartValues) {
     EXPECT_FLOAT_EQ(p.Color.r, 0.5f);
     EXPECT_FLOAT_EQ(p.Color.g, 0.5f);
     EXPECT_FLOAT_EQ(p.Color.a, 0.5f);
+}
+
+// Size and colour show the over-lifetime settings each particle last aged with: a change shows on
+// the particles that age after it, not on those read before.
+TEST_F(ParticleSystemTest, SizeAndColourFollowTheSettingsInForceWhenTheParticleAged) {
+    struct Case {
+        const char* change;
+        void (*apply)(ParticleSystem&);
+        float bornSize, bornAlpha; // of a particle emitted after the change
+        float size, alpha;         // of the first one at half its life, aged after the change
+    };
+    const Case cases[] = {
+        {"SizeAtEnd", [](ParticleSystem& s) { s.SizeAtEnd = 1; }, 2, 1, 2, 0.5f},
+        {"SizeOverLifetime", [](ParticleSystem& s) { s.SizeOverLifetime = false; }, 2, 1, 2, 0.5f},
+        {"ColorAtEnd", [](ParticleSystem& s) { s.ColorAtEnd = Color(1, 1, 1, 1); }, 2, 1, 1, 1},
+        {"ColorOverLifetime", [](ParticleSystem& s) { s.ColorOverLifetime = false; }, 2, 1, 1, 1},
+        {"SizeAtStart and ColorAtStart",
+         [](ParticleSystem& s) {
+             s.SizeAtStart = 0;
+             s.ColorAtStart = Color(1, 1, 1, 0);
+         },
+         0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ParticleSystem& ps = System(c.change);
+        ps.StartLifetime = 1;
+        ps.StartSize = 2;
+        ps.SizeOverLifetime = true;
+        ps.SizeAtStart = 1;
+        ps.SizeAtEnd = 0;
+        ps.ColorOverLifetime = true;
+        ps.ColorAtStart = Color(1, 1, 1, 1);
+        ps.ColorAtEnd = Color(1, 1, 1, 0);
+        ps.Emit(1);
+        Advance(ps, 4); // half its life
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1);
+        c.apply(ps);
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1) << "changed after it aged: read as it was";
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Color.a, 0.5f);
+        ps.Emit(1);
+        ASSERT_EQ(ps.ParticleCount(), 2);
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1) << "an emission ages only the new particle";
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Color.a, 0.5f);
+        EXPECT_FLOAT_EQ(ps.Particles()[1].Size, c.bornSize);
+        EXPECT_FLOAT_EQ(ps.Particles()[1].Color.a, c.bornAlpha);
+        ps.Simulate(0);
+        EXPECT_FLOAT_EQ(ps.Particles()[0].Size, 1) << "a step of no time ages nothing";
+        ps.Simulate(1e-7f);
+        EXPECT_NEAR(ps.Particles()[0].Size, c.size, 1e-5f) << "aged under the new settings";
+        EXPECT_NEAR(ps.Particles()[0].Color.a, c.alpha, 1e-5f);
+    }
+}
+
+TEST_F(ParticleSystemTest, WhatAParticleWasBornWithStaysWithItWhenOthersDie) {
+    ParticleSystem& ps = System();
+    ps.StartLifetime = 1;
+    ps.Shape = ParticleSystemShapeType::Cone;
+    ps.ShapeRadius = 0;
+    ps.ShapeAngle = 0;
+    for (int i = 1; i <= 3; ++i) {
+        ps.StartSize = static_cast<float>(i);
+        ps.StartColor = Color(1, 1, 1, 0.25f * static_cast<float>(i));
+        ps.StartSpeed = static_cast<float>(i);
+        ps.Emit(1);
+        if (i == 1)
+            Advance(ps, 4);
+    }
+    ps.Simulate(0.5f); // the first one's life is over
+    ASSERT_EQ(ps.ParticleCount(), 2);
+    std::vector<float> sizes, alphas, speeds;
+    for (const Particle& p : ps.Particles()) {
+        sizes.push_back(p.Size);
+        alphas.push_back(p.Color.a);
+        speeds.push_back(p.Velocity.z);
+        EXPECT_FLOAT_EQ(p.Age, 0.5f);
+        EXPECT_FLOAT_EQ(p.Position.z, p.Velocity.z * 0.5f);
+    }
+    EXPECT_EQ(sizes, (std::vector<float>{3, 2})) << "the last one moved into the first one's place";
+    EXPECT_EQ(alphas, (std::vector<float>{0.75f, 0.5f}));
+    EXPECT_EQ(speeds, (std::vector<float>{3, 2}));
 }
 
 TEST_F(ParticleSystemTest, ParticlesFlyAtTheirStartSpeedInTheSimulationSpace) {

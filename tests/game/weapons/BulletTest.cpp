@@ -208,4 +208,42 @@ TEST_F(BulletTest, TheBulletTurnsAlongItsVelocityAndTheViewSpinsInItsOwnAxes) {
         << "no spin: the view keeps its orientation relative to the bullet";
 }
 
+// The heading and the spin step are kept from one step to the next: a change of the flight, the
+// spin or the step length shows at once, and the view turns exactly as Rotate in its own space.
+TEST_F(BulletTest, HeadingAndSpinFollowAChangeOfFlightSpinOrStep) {
+    const BulletSettings& kind =
+        AddBulletKind("Straight", R"("PhysicsData": {"StartSpeed": 10, "Gravity": 0})");
+    BulletData data = kind.Data;
+    Bullet* bullet =
+        world.Instantiate(kind.Prefab, Vector3(0), Engine::Math::LookRotation(Vector3(1, 0, 0)), spawnParent);
+    ASSERT_NE(bullet, nullptr);
+    bullet->Launch(&data);
+    Engine::Transform& view = bullet->View.Checked();
+    Quaternion expected = view.LocalRotation();
+    auto step = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            FixedFrames(1);
+            expected = expected * Engine::Math::Euler(data.RotationSpeed * world.GetClock().FixedDeltaTime);
+            ASSERT_EQ(view.LocalRotation(), expected);
+            ASSERT_TRUE(
+                Near(bullet->GetTransform().Forward(), Engine::Math::Normalize(bullet->MoveVelocity), 1e-5f));
+        }
+    };
+    step(3);
+    EXPECT_TRUE(Near(bullet->GetTransform().Forward(), Vector3(1, 0, 0), 1e-6f));
+    data.RotationSpeed = Vector3(0, 0, 90);
+    step(3);
+    data.PhysicsData.Gravity = 10;
+    step(3);
+    EXPECT_LT(bullet->MoveVelocity.y, 0);
+    EXPECT_LT(bullet->GetTransform().Forward().y, 0) << "the nose follows the falling path";
+    world.SetFixedDeltaTime(0.01f);
+    step(3);
+    data.RotationSpeed = Vector3(0);
+    data.PhysicsData.Gravity = 0;
+    const Quaternion spun = view.LocalRotation();
+    step(3);
+    EXPECT_EQ(view.LocalRotation(), spun) << "no spin leaves the view as it was";
+}
+
 } // namespace
