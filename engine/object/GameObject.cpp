@@ -47,6 +47,13 @@ void GameObject::SetActive(bool value) {
     }
 }
 
+void GameObject::SetTag(std::string value) {
+    const bool wasTagged = !tag.empty();
+    tag = std::move(value);
+    if (wasTagged != !tag.empty())
+        world->NoteTagged(*this, !tag.empty());
+}
+
 Scene& GameObject::GetScene() const {
     const GameObject* root = this;
     while (GameObject* p = root->ParentObject())
