@@ -141,7 +141,7 @@ GameObject& World::CreateGameObject(std::string name, Scene& scene) {
 }
 
 void World::OnComponentAttached(GameObject& go, Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    Behaviour* b = component.AsBehaviour();
     if (!b)
         return;
     b->creationOrder = nextCreationOrder++;
@@ -435,7 +435,7 @@ void World::DestroyComponentNow(Component& component) {
     if (component.IsDestroyed())
         return;
     GameObject& go = component.GetGameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (Behaviour* b = component.AsBehaviour()) {
         if (b->destroying)
             return;
         b->destroying = true;
