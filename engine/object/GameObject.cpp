@@ -50,7 +50,8 @@ void GameObject::SetActive(bool value) {
 void GameObject::SetTag(std::string value) {
     const bool wasTagged = !tag.empty();
     tag = std::move(value);
-    if (wasTagged != !tag.empty())
+    // A destroyed object (held until the end of the frame) is on no list any more.
+    if (wasTagged != !tag.empty() && !IsDestroyed())
         world->NoteTagged(*this, !tag.empty());
 }
 

@@ -1002,6 +1002,12 @@ TEST_F(WorldTest, TheObjectFoundByTagFollowsTagsActivityParentsAndDestruction) {
     EXPECT_EQ(world.FindWithTag("MainCamera"), &first);
     world.DestroyImmediate(holder);
     EXPECT_EQ(world.FindWithTag("MainCamera"), nullptr);
+    // Destroyed, its memory held until the end of the frame: tagging it again lists it nowhere.
+    first.SetTag("");
+    first.SetTag("Player");
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+    world.Step(Frame60);
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
 
     // A tagged object made from a scene file.
     ASSERT_TRUE(assets.AddScene("Tagged", R"({"objects": [
