@@ -82,19 +82,19 @@ void Actor::ConnectObserver(ActorObserver<>* observer) {
 void Actor::AddObserver(ActorObserver<>* observer) {
     if (!observer)
         return;
-    std::type_index type(typeid(*observer));
+    const std::type_info& type = typeid(*observer);
     for (auto& entry : observerDict)
-        if (entry.first == type)
+        if (*entry.first == type)
             return;
-    observerDict.emplace_back(type, observer);
+    observerDict.emplace_back(&type, observer);
 }
 
 void Actor::RemoveObserver(ActorObserver<>* observer) {
     if (!observer)
         return;
-    std::type_index type(typeid(*observer));
+    const std::type_info& type = typeid(*observer);
     observerDict.erase(std::remove_if(observerDict.begin(), observerDict.end(),
-                                      [&](auto& entry) { return entry.first == type; }),
+                                      [&](auto& entry) { return *entry.first == type; }),
                        observerDict.end());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/object/Component.h"
 
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,11 @@ private:
     // Calls `step` on every observer of the table, in order, on a snapshot of it.
     template <class F> void ForEachObserver(F&& step);
 
-    std::vector<std::pair<std::type_index, Engine::Handle<ActorObserver<>>>> observerDict;
+    // Keyed by the observer's class; its type record is compared by address first (see GetObserver).
+    std::vector<std::pair<const std::type_info*, Engine::Handle<ActorObserver<>>>> observerDict;
+    // The observers the steps of ForEachObserver are calling, innermost last: a step may reach this
+    // actor again, which pushes above and takes its part off. Kept for its capacity.
+    std::vector<Engine::Handle<ActorObserver<>>> observerCalls;
     std::vector<Engine::Handle<ActorObserver<>>> connectedObservers;
     bool tableBuilt = false;
 };
@@ -78,8 +83,14 @@ namespace Tovarin::Core {
 
 template <class T> T* Actor::GetObserver() const {
     if (tableBuilt) {
+        // A class has one entry at most. Its type record is nearly always the very one typeid
+        // gives here, which compares without reading names; only when none is, names decide.
+        const std::type_info& wanted = typeid(T);
         for (auto& [type, observer] : observerDict)
-            if (type == std::type_index(typeid(T)))
+            if (type == &wanted)
+                return static_cast<T*>(observer.Get());
+        for (auto& [type, observer] : observerDict)
+            if (*type == wanted)
                 return static_cast<T*>(observer.Get());
         return nullptr;
     }
@@ -90,12 +101,18 @@ template <class T> T* Actor::GetObserver() const {
 }
 
 template <class F> void Actor::ForEachObserver(F&& step) {
-    std::vector<Engine::Handle<ActorObserver<>>> snapshot;
-    snapshot.reserve(observerDict.size());
+    // A snapshot of the table, read by index: a step may change the table or push more calls.
+    const size_t begin = observerCalls.size();
     for (auto& entry : observerDict)
-        snapshot.push_back(entry.second);
-    for (auto& h : snapshot)
-        if (ActorObserver<>* o = h.Get())
+        observerCalls.push_back(entry.second);
+    const size_t end = observerCalls.size();
+    struct TakeOff {
+        std::vector<Engine::Handle<ActorObserver<>>>& calls;
+        size_t begin;
+        ~TakeOff() { calls.resize(begin); }
+    } takeOff{observerCalls, begin};
+    for (size_t i = begin; i < end; ++i)
+        if (ActorObserver<>* o = observerCalls[i].Get())
             step(*o);
 }
 

@@ -47,6 +47,14 @@ void GameObject::SetActive(bool value) {
     }
 }
 
+void GameObject::SetTag(std::string value) {
+    const bool wasTagged = !tag.empty();
+    tag = std::move(value);
+    // A destroyed object (held until the end of the frame) is on no list any more.
+    if (wasTagged != !tag.empty() && !IsDestroyed())
+        world->NoteTagged(*this, !tag.empty());
+}
+
 Scene& GameObject::GetScene() const {
     const GameObject* root = this;
     while (GameObject* p = root->ParentObject())

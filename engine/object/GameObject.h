@@ -43,7 +43,8 @@ public:
     // still hold.
     static uint64_t StructureChanges() { return structureChanges; }
     const std::string& Tag() const { return tag; }
-    void SetTag(std::string value) { tag = std::move(value); }
+    // The world keeps a list of its tagged objects, so that a search by tag looks at them only.
+    void SetTag(std::string value);
 
     bool ActiveSelf() const { return activeSelf; }
     // Active itself and every ancestor active. Kept up to date when this object or an ancestor is
@@ -114,6 +115,7 @@ private:
     bool destroying = false;
     bool destroyQueued = false;
     Scene* scene = nullptr; // set on roots only
+    size_t worldSlot = 0;   // where the world's list of objects holds it
     Transform* transform = nullptr;
     std::vector<std::unique_ptr<Component>> components; // [0] is the transform
 };

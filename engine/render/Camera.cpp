@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/handle/Handle.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Screen.h"
 #include "engine/world/World.h"
@@ -79,9 +80,28 @@ Camera* Camera::Main() {
     return world ? Main(*world) : nullptr;
 }
 
+namespace {
+// The camera found on the main camera's object last time. While no object has had a component
+// attached since, and that camera lives, it is still the object's first camera.
+struct FoundCamera {
+    ObjectId Object;
+    uint64_t StructureChanges = 0;
+    Handle<Camera> First;
+};
+FoundCamera lastFound;
+} // namespace
+
 Camera* Camera::Main(const World& world) {
     GameObject* tagged = world.FindWithTag(MainCameraTag);
-    Camera* camera = tagged ? tagged->GetComponent<Camera>() : nullptr;
+    if (!tagged)
+        return nullptr;
+    Camera* camera = nullptr;
+    if (lastFound.Object == tagged->Id() && lastFound.StructureChanges == GameObject::StructureChanges())
+        camera = lastFound.First.Get();
+    if (!camera) {
+        camera = tagged->GetComponent<Camera>();
+        lastFound = {tagged->Id(), GameObject::StructureChanges(), Handle<Camera>(camera)};
+    }
     return camera && camera->Enabled() ? camera : nullptr;
 }
 

@@ -114,6 +114,7 @@ GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, 
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& go = *owned;
     go.activeSelf = active;
+    go.worldSlot = objects.size();
     objects.push_back(std::move(owned));
     building++; // the transform needs no callbacks
     go.transform = &static_cast<Transform&>(go.AttachComponent(std::unique_ptr<Component>(new Transform())));
@@ -140,7 +141,7 @@ GameObject& World::CreateGameObject(std::string name, Scene& scene) {
 }
 
 void World::OnComponentAttached(GameObject& go, Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    Behaviour* b = component.AsBehaviour();
     if (!b)
         return;
     b->creationOrder = nextCreationOrder++;
@@ -218,6 +219,7 @@ void World::Activate(std::span<GameObject* const> roots) {
 
 void World::Wake(Behaviour& b) {
     b.awakened = true;
+    ++wakes;
     try {
         b.Awake();
         return;
@@ -348,69 +350,92 @@ void World::DetachFromParentOrScene(GameObject& go) {
 void World::DestroyNow(GameObject& root) {
     if (root.IsDestroyed() || root.destroying)
         return;
-    // Every object of the tree, parents before children.
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
+    // Every object of the tree, parents before children. The tree and the behaviours each phase
+    // calls go on shared stacks, read by index: a callback may destroy other objects meanwhile,
+    // which pushes above them (and may move the stacks) and takes its part off before returning.
+    const size_t treeBegin = destroyTree.size();
+    destroyWalk.clear(); // the walk makes no callback
+    destroyWalk.push_back(&root);
+    while (!destroyWalk.empty()) {
+        GameObject* go = destroyWalk.back();
+        destroyWalk.pop_back();
         if (go->IsDestroyed() || go->destroying)
             continue;
-        tree.push_back(go);
+        destroyTree.push_back(go);
         go->destroying = true;
         for (size_t i = go->ChildObjectCount(); i-- > 0;)
-            stack.push_back(&go->ChildObject(i));
+            destroyWalk.push_back(&go->ChildObject(i));
     }
-    auto behavioursOf = [](GameObject* go) {
-        std::vector<Behaviour*> list;
-        for (auto& c : go->components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed())
-                list.push_back(b);
-        return list;
-    };
-    for (GameObject* go : tree)
-        for (Behaviour* b : behavioursOf(go)) {
-            b->destroying = true;
-            routines.StopAll(*b);
-            routines.CancelInvokes(*b);
+    const size_t treeEnd = destroyTree.size();
+    // Runs `step` on the live behaviours each object of the tree has when its turn comes.
+    auto forEachBehaviour = [this, treeBegin, treeEnd](auto&& step) {
+        for (size_t t = treeBegin; t < treeEnd; ++t) {
+            const size_t begin = destroyBehaviours.size();
+            for (auto& c : destroyTree[t]->components)
+                if (Behaviour* b = c->AsBehaviour(); b && !b->IsDestroyed())
+                    destroyBehaviours.push_back(b);
+            const size_t end = destroyBehaviours.size();
+            for (size_t k = begin; k < end; ++k)
+                step(destroyBehaviours[k]);
+            destroyBehaviours.resize(begin);
         }
-    for (GameObject* go : tree)
-        for (Behaviour* b : behavioursOf(go))
-            if (b->enableCalled) {
-                b->enableCalled = false;
-                Guard(*b, "OnDisable", [b] { b->OnDisable(); });
-            }
-    for (GameObject* go : tree)
-        for (Behaviour* b : behavioursOf(go))
-            if (b->awakened)
-                Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    };
+    forEachBehaviour([this](Behaviour* b) {
+        b->destroying = true;
+        routines.StopAll(*b);
+        routines.CancelInvokes(*b);
+    });
+    forEachBehaviour([this](Behaviour* b) {
+        if (b->enableCalled) {
+            b->enableCalled = false;
+            Guard(*b, "OnDisable", [b] { b->OnDisable(); });
+        }
+    });
+    forEachBehaviour([this](Behaviour* b) {
+        if (b->awakened)
+            Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    });
 
     // Objects the callbacks hung under the tree go with it; members of the tree the callbacks moved
     // elsewhere are taken out of their new place, or a live list would keep a dead object.
-    for (GameObject* go : tree)
-        for (size_t i = go->ChildObjectCount(); i-- > 0;)
-            if (i < go->ChildObjectCount() && !go->ChildObject(i).destroying)
+    for (size_t t = treeBegin; t < treeEnd; ++t)
+        for (size_t i = destroyTree[t]->ChildObjectCount(); i-- > 0;)
+            if (GameObject* go = destroyTree[t]; i < go->ChildObjectCount() && !go->ChildObject(i).destroying)
                 DestroyNow(go->ChildObject(i));
-    for (GameObject* go : tree)
-        DetachFromParentOrScene(*go);
-    for (GameObject* go : tree) {
-        for (auto& c : go->components)
+    for (size_t t = treeBegin; t < treeEnd; ++t)
+        DetachFromParentOrScene(*destroyTree[t]);
+    for (size_t t = treeBegin; t < treeEnd; ++t) {
+        GameObject* go = destroyTree[t];
+        for (auto& c : go->components) {
+            if (Behaviour* b = c->AsBehaviour(); b && !b->IsDestroyed())
+                deadBehaviours.push_back(b);
             c->ReleaseIdentity();
-        go->ReleaseIdentity();
-        auto it = std::find_if(objects.begin(), objects.end(), [go](auto& p) { return p.get() == go; });
-        if (it != objects.end()) {
-            graveyard.push_back(std::move(*it));
-            *it = std::move(objects.back());
-            objects.pop_back();
         }
+        if (!go->tag.empty())
+            NoteTagged(*go, false);
+        go->ReleaseIdentity();
+        size_t slot = go->worldSlot;
+        if (slot >= objects.size() || objects[slot].get() != go) {
+            auto it = std::find_if(objects.begin(), objects.end(), [go](auto& p) { return p.get() == go; });
+            if (it == objects.end())
+                continue;
+            slot = static_cast<size_t>(it - objects.begin());
+        }
+        graveyard.push_back(std::move(objects[slot]));
+        if (slot + 1 != objects.size()) {
+            objects[slot] = std::move(objects.back());
+            objects[slot]->worldSlot = slot;
+        }
+        objects.pop_back();
     }
+    destroyTree.resize(treeBegin);
 }
 
 void World::DestroyComponentNow(Component& component) {
     if (component.IsDestroyed())
         return;
     GameObject& go = component.GetGameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (Behaviour* b = component.AsBehaviour()) {
         if (b->destroying)
             return;
         b->destroying = true;
@@ -422,6 +447,7 @@ void World::DestroyComponentNow(Component& component) {
         }
         if (b->awakened)
             Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        deadBehaviours.push_back(b);
     }
     component.ReleaseIdentity();
     auto it = std::find_if(go.components.begin(), go.components.end(),
@@ -448,13 +474,45 @@ void World::FlushDestroyQueue() {
     }
 }
 
+bool World::UpdatesBefore(const Behaviour* a, const Behaviour* b) {
+    const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : a->creationOrder < b->creationOrder;
+}
+
+namespace {
+// Past this many, one sweep of the lists is cheaper than looking each one up.
+constexpr size_t MaxLookedUpDead = 16;
+} // namespace
+
 void World::CollectGarbage() {
     if (graveyard.empty())
         return;
     auto gone = [](Behaviour* b) { return b->IsDestroyed(); };
-    behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(), gone), behaviours.end());
-    for (auto& list : framed)
-        list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    if (deadBehaviours.size() <= MaxLookedUpDead) {
+        // A few died: each is looked up by its place in the order (its memory is still held by
+        // the graveyard) rather than reading every behaviour of the lists. Where it is not at its
+        // place (a pass dropped it from that list), the list's pointers are compared instead.
+        auto erase = [](std::vector<Behaviour*>& list, Behaviour* b) {
+            auto it = std::lower_bound(list.begin(), list.end(), b, UpdatesBefore);
+            if (it == list.end() || *it != b)
+                it = std::find(list.begin(), list.end(), b);
+            if (it != list.end())
+                list.erase(it);
+        };
+        for (Behaviour* b : deadBehaviours) {
+            // Ones not merged yet are in none of the lists.
+            if (std::find(newBehaviours.begin(), newBehaviours.end(), b) != newBehaviours.end())
+                continue;
+            erase(behaviours, b);
+            for (auto& list : framed)
+                erase(list, b);
+        }
+    } else {
+        behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(), gone), behaviours.end());
+        for (auto& list : framed)
+            list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    }
+    deadBehaviours.clear();
     newBehaviours.erase(std::remove_if(newBehaviours.begin(), newBehaviours.end(), gone),
                         newBehaviours.end());
     startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), gone), startQueue.end());
@@ -600,8 +658,48 @@ template <class F> GameObject* World::FindFirst(F&& match) const {
     return nullptr;
 }
 
+void World::NoteTagged(GameObject& object, bool isTagged) {
+    if (isTagged) {
+        tagged.push_back(&object);
+        return;
+    }
+    auto it = std::find(tagged.begin(), tagged.end(), &object);
+    if (it != tagged.end()) {
+        *it = tagged.back();
+        tagged.pop_back();
+    }
+}
+
+bool World::IsReachedByWalk(const GameObject& object) const {
+    const GameObject* root = &object;
+    for (const GameObject* go = &object; go; go = go->ParentObject()) {
+        if (go->IsDestroyed() || !go->ActiveSelf())
+            return false;
+        root = go;
+    }
+    for (const auto& s : scenes)
+        if (root->scene == s.get())
+            return true;
+    return false;
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
-    return FindFirst([tag](const GameObject& go) { return go.Tag() == tag; });
+    auto match = [tag](const GameObject& go) { return go.Tag() == tag; };
+    // Every object that can match is on the tagged list: when the walk would reach just one of
+    // them, that one is its answer whatever the order of the trees.
+    if (!tag.empty()) {
+        GameObject* only = nullptr;
+        int reached = 0;
+        for (GameObject* go : tagged)
+            if (match(*go) && IsReachedByWalk(*go)) {
+                only = go;
+                if (++reached > 1)
+                    break;
+            }
+        if (reached <= 1)
+            return only;
+    }
+    return FindFirst(match);
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {
@@ -644,10 +742,7 @@ void World::ReportFailure(const Component* component, std::string_view callback,
 void World::MergeNewBehaviours() {
     if (newBehaviours.empty())
         return;
-    auto before = [](const Behaviour* a, const Behaviour* b) {
-        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->creationOrder < b->creationOrder;
-    };
+    const auto before = UpdatesBefore;
     for (Behaviour* b : newBehaviours) {
         if (b->IsDestroyed())
             continue;
@@ -663,7 +758,14 @@ void World::MergeNewBehaviours() {
 void World::RunStarts() {
     // Start may create objects; they start in this same pass, after the ones already waiting.
     for (int round = 0; round < 64; ++round) {
+        const bool joined = !newBehaviours.empty();
         MergeNewBehaviours();
+        // A behaviour waits while it is not awake, or inactive, or disabled: while none of that has
+        // changed anywhere, a pass would start none of them.
+        const StartsChecked counts{GameObject::StructureChanges(), Transform::HierarchyChanges(), wakes};
+        if (!joined && startsChecked == counts)
+            break;
+        startsChecked = counts;
         // The two lists trade buffers, so that a steady frame (behaviours of inactive objects
         // waiting on) allocates nothing.
         startPass.clear();

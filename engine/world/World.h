@@ -121,6 +121,8 @@ public:
     // order, depth first). Without includeInactive only objects active in the hierarchy count.
     template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    // The first active object with the tag, in the same order. Looks at the tagged objects only,
+    // and walks the trees only when more than one of them could be the answer.
     GameObject* FindWithTag(std::string_view tag) const;
     // An active object by name, or by a path from a root ("Managers/States").
     GameObject* Find(std::string_view nameOrPath) const;
@@ -199,6 +201,8 @@ private:
     // Pushes the receiver's awake behaviours onto contactReceivers; returns where they begin.
     size_t SnapshotContactReceivers(const GameObject& receiver);
 
+    // Update order: execution order, then creation order. The lists of behaviours keep it.
+    static bool UpdatesBefore(const Behaviour* a, const Behaviour* b);
     void MergeNewBehaviours();
     void RunStarts();
     template <class F> void ForEachBehaviour(Pass pass, F&& f);
@@ -210,6 +214,11 @@ private:
     template <class F> GameObject* FindFirst(F&& match) const;
     template <class F> static GameObject* FindFirstIn(GameObject& go, F& match);
     template <class T> static void Collect(const GameObject& go, std::vector<T*>& out, bool includeInactive);
+    // The object gained its first tag (true) or lost its last one (false).
+    void NoteTagged(GameObject& object, bool tagged);
+    // Whether a walk of the trees would reach the object: it and every ancestor live and active
+    // themselves, and its root a root of a loaded scene.
+    bool IsReachedByWalk(const GameObject& object) const;
 
     Clock clock;
     FrameTimes* frameTimes = nullptr;
@@ -228,6 +237,7 @@ private:
     int nextSceneId = 1;
     std::optional<std::string> pendingScene;
     std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<GameObject*> tagged; // the live objects whose tag is not empty, in no order
     std::vector<std::unique_ptr<Object>> graveyard; // destroyed, freed at the end of the frame
     std::vector<Handle<GameObject>> destroyQueue;
     std::vector<Handle<Component>> destroyComponentQueue;
@@ -242,6 +252,16 @@ private:
     std::vector<Behaviour*> newBehaviours; // created since the last merge
     std::vector<Behaviour*> startQueue;    // awaiting Start
     std::vector<Behaviour*> startPass;     // the queue as a pass of RunStarts took it (kept for its capacity)
+    // What a waiting behaviour's start depends on (flags of objects and behaviours, parents,
+    // awakenings), as counted when a pass last went through the queue: while the counts are the
+    // same and nothing new has joined, the queue would come out of a pass unchanged.
+    struct StartsChecked {
+        uint64_t Structure = 0, Hierarchy = 0, Wakes = 0;
+        bool operator==(const StartsChecked&) const = default;
+    };
+    std::optional<StartsChecked> startsChecked;
+    uint64_t wakes = 0;
+    std::vector<Behaviour*> deadBehaviours; // destroyed since the lists were last tidied
     // The behaviours contact dispatches are calling, innermost dispatch last; kept between frames
     // so that contacts allocate nothing.
     std::vector<Handle<Behaviour>> contactReceivers;
@@ -250,6 +270,11 @@ private:
     // (de)activating allocates nothing once these have grown.
     std::vector<GameObject*> activationBatch;
     std::vector<Handle<Behaviour>> activationBehaviours;
+    // The trees destructions are taking down and the behaviours they are calling, the same way;
+    // and the walk that gathers a tree.
+    std::vector<GameObject*> destroyTree;
+    std::vector<Behaviour*> destroyBehaviours;
+    std::vector<GameObject*> destroyWalk;
     uint64_t nextCreationOrder = 1;
     int building = 0; // scene or template building in progress: callbacks wait for Activate
     bool quitSent = false;

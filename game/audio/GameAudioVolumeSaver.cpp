@@ -8,7 +8,7 @@
 
 namespace Tovarin::Quellbrand::GameManagement {
 
-GameAudioPlayer* GameAudioVolumeSaver::Player() const { return GetComponent<GameAudioPlayer>(); }
+GameAudioPlayer* GameAudioVolumeSaver::Player() const { return player.Get(GetGameObject()); }
 
 GameAudioVolumeData GameAudioVolumeSaver::Current() const {
     GameAudioVolumeData data;

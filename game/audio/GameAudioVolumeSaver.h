@@ -3,6 +3,7 @@
 // and when the application pauses or quits. Sits beside the GameAudioPlayer it serves.
 #pragma once
 
+#include "core/utils/KeptComponent.h"
 #include "engine/assets/Reflection.h"
 #include "engine/object/Component.h"
 
@@ -50,6 +51,7 @@ private:
     GameAudioVolumeData Current() const;
     void SaveIfChanged();
 
+    Core::KeptComponent<GameAudioPlayer> player; // read every frame
     GameAudioVolumeData saved;   // as the store has them (or the player had them at start)
     GameAudioVolumeData pending; // the changed values being timed
     double changedAt = -1;       // unscaled time of an unsaved change, or -1

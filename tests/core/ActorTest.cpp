@@ -44,6 +44,7 @@ class Aspect : public ActorObserver<Hero> {
 public:
     std::string Label;
     std::string FailOn;
+    std::string RespawnOn; // the step in which this observer respawns its actor
 
     void OnCreate() override { Step("OnCreate"); }
     void OnRespawn() override { Step("OnRespawn"); }
@@ -57,6 +58,8 @@ public:
 private:
     void Step(const std::string& step) {
         Note(Label + "." + step + (Actor() ? "" : " (no actor)"));
+        if (step == RespawnOn && Actor())
+            Actor()->Respawn();
         if (step == FailOn)
             throw std::runtime_error(Label + " failed in " + step);
     }
@@ -209,6 +212,24 @@ TEST_F(ActorTest, AnObserverFailingEndsTheStepAndReachesTheCaller) {
     EXPECT_EQ(calls, (CallLog{"H.Move.OnDead", "H.Shoot.OnDead"}));
     EXPECT_EQ(died, 0);
     EXPECT_FALSE(e.Actor->IsAlive());
+}
+
+TEST_F(ActorTest, AStepThatReachesTheActorAgainRunsWholeInsideTheOuterOne) {
+    Entity e = MakeEntity("H");
+    e.Move->RespawnOn = "OnDead";
+    e.Actor->Respawn();
+    calls.clear();
+    e.Actor->Death();
+    EXPECT_EQ(calls, (CallLog{"H.Move.OnDead", "H.Move.OnRespawn", "H.Shoot.OnRespawn", "H.Sprint.OnRespawn",
+                              "H.Shoot.OnDead", "H.Sprint.OnDead", "H.Hero.Death"}));
+    // A failed step leaves nothing behind for the next one.
+    e.Move->RespawnOn.clear();
+    e.Shoot->FailOn = "OnRespawn";
+    EXPECT_THROW(e.Actor->Respawn(), std::runtime_error);
+    e.Shoot->FailOn.clear();
+    calls.clear();
+    e.Actor->Respawn();
+    EXPECT_EQ(calls, (CallLog{"H.Move.OnRespawn", "H.Shoot.OnRespawn", "H.Sprint.OnRespawn"}));
 }
 
 TEST_F(ActorTest, TheTableIsBuiltOnceAndChangesOnlyThroughAddAndRemove) {

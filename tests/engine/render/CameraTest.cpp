@@ -135,4 +135,39 @@ TEST_F(CameraTest, TheMainCameraIsTheEnabledOneOnTheObjectTaggedMainCamera) {
     (void)other;
 }
 
+TEST_F(CameraTest, TheMainCameraFollowsTagsActivityComponentsAndDestruction) {
+    Camera& first = MakeCamera({0, 0, 0}, {0, 0, 0}, false);
+    Camera& second = MakeCamera({0, 1, 0}, {0, 0, 0}, false);
+    GameObject& a = first.GetGameObject();
+    GameObject& b = second.GetGameObject();
+    b.SetTag(Camera::MainCameraTag);
+    EXPECT_EQ(Camera::Main(), &second);
+    a.SetTag(Camera::MainCameraTag);
+    EXPECT_EQ(Camera::Main(), &first) << "the first tagged object in the tree";
+    a.SetTag("Untagged");
+    EXPECT_EQ(Camera::Main(), &second);
+    a.SetTag(Camera::MainCameraTag);
+    a.SetActive(false);
+    EXPECT_EQ(Camera::Main(), &second);
+    a.SetActive(true);
+    EXPECT_EQ(Camera::Main(), &first);
+
+    // The first tagged object is the one that counts, camera or not.
+    world.DestroyImmediate(first);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    Camera& added = a.AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), &added);
+    Camera& spare = a.AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), &added) << "the object's first camera";
+    world.Destroy(added);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(Camera::Main(), &spare);
+
+    world.Destroy(a);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(Camera::Main(), &second);
+    world.DestroyImmediate(b);
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 using namespace Engine;
@@ -157,6 +158,41 @@ TEST_F(WorldTest, ADisabledBehaviourStartsOnceWhenFirstEnabled) {
     p.SetEnabled(true);
     world.Step(Frame60);
     EXPECT_EQ(calls, (CallLog{"P.OnDisable", "P.OnEnable", "P.FixedUpdate", "P.Update", "P.LateUpdate"}));
+}
+
+TEST_F(WorldTest, AWaitingBehaviourStartsInTheFrameAfterWhateverLetsItStart) {
+    // Each waits through quiet frames first, so that a frame with nothing new has been seen.
+    struct Route {
+        const char* Name;
+        std::function<void(Probe& waiting, GameObject& parent, GameObject& elsewhere)> Prepare, Release;
+    };
+    const Route routes[] = {
+        {"its object is activated", [](Probe& w, GameObject&, GameObject&) { w.GetGameObject().SetActive(false); },
+         [](Probe& w, GameObject&, GameObject&) { w.GetGameObject().SetActive(true); }},
+        {"its parent is activated", [](Probe&, GameObject& p, GameObject&) { p.SetActive(false); },
+         [](Probe&, GameObject& p, GameObject&) { p.SetActive(true); }},
+        {"it moves out from under an inactive parent", [](Probe&, GameObject& p, GameObject&) { p.SetActive(false); },
+         [](Probe& w, GameObject&, GameObject& e) { w.GetTransform().SetParent(&e.GetTransform()); }},
+        {"it is enabled", [](Probe& w, GameObject&, GameObject&) { w.SetEnabled(false); },
+         [](Probe& w, GameObject&, GameObject&) { w.SetEnabled(true); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.Name);
+        GameObject& parent = world.CreateGameObject("Parent");
+        GameObject& elsewhere = world.CreateGameObject("Elsewhere");
+        Probe& waiting = AddProbe("Waiting", &parent.GetTransform());
+        waiting.IsRecordingFrames = false;
+        route.Prepare(waiting, parent, elsewhere);
+        Steps(3);
+        EXPECT_EQ(Only(Of(calls, "Waiting"), {"Start"}), CallLog{});
+        route.Release(waiting, parent, elsewhere);
+        calls.clear();
+        world.Step(Frame60);
+        EXPECT_EQ(Only(calls, {"Start"}), CallLog{"Waiting.Start"});
+        world.DestroyImmediate(parent);
+        world.DestroyImmediate(elsewhere);
+        calls.clear();
+    }
 }
 
 TEST_F(WorldTest, DeactivationDisablesTheSubtreeAndActivationDoesNotAwakeOrStartAgain) {
@@ -411,6 +447,65 @@ TEST_F(WorldTest, EachPassCallsTheBehavioursThatWriteItsCallbackInOrderFrameAfte
                               "B.LateUpdate", "C.LateUpdate", "G.LateUpdate", "C.FixedUpdate",
                               "G.FixedUpdate", "F.Update", "A.Update", "E.Update", "H.Update",
                               "B.LateUpdate", "C.LateUpdate", "G.LateUpdate"}));
+}
+
+TEST_F(WorldTest, TheBehavioursLeftAfterDestructionsKeepTheirOrderInEveryPass) {
+    // A few and many at once are tidied away differently; the passes must come out the same.
+    for (const int dying : {1, 3, 40}) {
+        SCOPED_TRACE(dying);
+        std::vector<UpdateOnly*> updating;
+        std::vector<Handle<GameObject>> doomed;
+        CallLog expected;
+        for (int i = 0; i < 60; ++i) {
+            GameObject& go = world.CreateGameObject("U" + std::to_string(i));
+            UpdateOnly& u = go.AddComponent<UpdateOnly>();
+            u.Order = (i * 7) % 5 - 2;
+            go.AddComponent<LateOnly>();
+            updating.push_back(&u);
+        }
+        world.Step(0.02f);
+        // Which die: every third from the start, and one made this frame that never ran.
+        std::vector<std::pair<int, std::string>> survivors;
+        for (int i = 0; i < 60; ++i) {
+            if (i % 3 == 0 && static_cast<int>(doomed.size()) < dying)
+                doomed.emplace_back(&updating[i]->GetGameObject());
+            else
+                survivors.emplace_back(updating[i]->Order * 1000 + i, updating[i]->Name());
+        }
+        // Ones made and destroyed inside the frame, before they ever joined the passes.
+        Probe& maker = AddProbe("Maker");
+        maker.IsRecordingFrames = false;
+        maker.Actions["Update"] = [this](Probe& self) {
+            self.Actions.erase("Update");
+            GameObject& brief = world.CreateGameObject("Brief");
+            brief.AddComponent<UpdateOnly>();
+            world.Destroy(brief);
+            GameObject& briefer = world.CreateGameObject("Briefer");
+            briefer.AddComponent<UpdateOnly>();
+            world.DestroyImmediate(briefer);
+        };
+        doomed.emplace_back(&maker.GetGameObject());
+        // And a component destroyed off a surviving object.
+        world.Destroy(*updating[1]->GetGameObject().GetComponent<LateOnly>());
+        for (auto& h : doomed)
+            world.Destroy(*h.Get());
+        world.Step(0.02f);
+        std::sort(survivors.begin(), survivors.end());
+        for (auto& [key, name] : survivors)
+            expected.push_back(name + ".Update");
+        for (int i = 0; i < 60; ++i)
+            if (std::find_if(survivors.begin(), survivors.end(),
+                             [&](auto& s) { return s.second == "U" + std::to_string(i); }) != survivors.end() &&
+                i != 1)
+                expected.push_back("U" + std::to_string(i) + ".LateUpdate");
+        calls.clear();
+        world.Step(0.02f);
+        EXPECT_EQ(calls, expected);
+        for (auto& [key, name] : survivors)
+            world.DestroyImmediate(*world.Find(name));
+        world.Step(0.02f);
+        calls.clear();
+    }
 }
 
 TEST_F(WorldTest, WhatDestructionCallbacksHangUnderTheDyingTreeGoesWithIt) {
@@ -864,6 +959,119 @@ TEST_F(WorldTest, SearchesFollowTheSceneTree) {
     r1.GetComponentsInChildren(below);
     EXPECT_EQ(names(below), (std::vector<std::string>{"R1", "R1a", "R1a1", "R1c"}));
     EXPECT_EQ(world.Find("R1a1")->GetComponentInParent<Probe>()->Name(), "R1a1");
+}
+
+TEST_F(WorldTest, TheObjectFoundByTagFollowsTagsActivityParentsAndDestruction) {
+    GameObject& first = world.CreateGameObject("First");
+    GameObject& second = world.CreateGameObject("Second");
+    GameObject& holder = world.CreateGameObject("Holder");
+    EXPECT_EQ(world.FindWithTag("MainCamera"), nullptr);
+    second.SetTag("MainCamera");
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second);
+    first.SetTag("MainCamera");
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &first) << "the first in the tree wins";
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+
+    first.SetTag("Player");
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second);
+    EXPECT_EQ(world.FindWithTag("Player"), &first);
+    first.SetTag("MainCamera");
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+
+    first.SetActive(false);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second);
+    first.SetActive(true);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &first);
+
+    // An inactive parent hides its subtree; moving the object out shows it again, now after Second.
+    holder.SetActive(false);
+    first.GetTransform().SetParent(&holder.GetTransform());
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second);
+    holder.SetActive(true);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second) << "Holder comes after Second";
+    holder.GetTransform().SetSiblingIndex(0);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &first);
+
+    // The kept scene is searched first.
+    world.DontDestroyOnLoad(second);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second);
+
+    world.Destroy(second);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &second) << "until the end of the frame";
+    world.Step(Frame60);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), &first);
+    world.DestroyImmediate(holder);
+    EXPECT_EQ(world.FindWithTag("MainCamera"), nullptr);
+    // Destroyed, its memory held until the end of the frame: tagging it again lists it nowhere.
+    first.SetTag("");
+    first.SetTag("Player");
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+    world.Step(Frame60);
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+
+    // A tagged object made from a scene file.
+    ASSERT_TRUE(assets.AddScene("Tagged", R"({"objects": [
+      {"name": "Off", "tag": "MainCamera", "active": false},
+      {"name": "On", "tag": "MainCamera"}]})"));
+    ASSERT_TRUE(world.LoadSceneNow("Tagged"));
+    ASSERT_NE(world.FindWithTag("MainCamera"), nullptr);
+    EXPECT_EQ(world.FindWithTag("MainCamera")->Name(), "On");
+}
+
+TEST_F(WorldTest, TheSearchByTagAgreesWithAWalkOfTheTreesAfterEveryChange) {
+    // The answer a walk over every active object in tree order gives.
+    auto walked = [this](std::string_view tag) -> GameObject* {
+        std::vector<Transform*> all;
+        world.FindObjectsOfType(all);
+        for (Transform* t : all)
+            if (t->GetGameObject().Tag() == tag)
+                return &t->GetGameObject();
+        return nullptr;
+    };
+    const char* tags[] = {"", "MainCamera", "Player"};
+    std::vector<Handle<GameObject>> made;
+    std::mt19937 random(7);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto anyLive = [&]() -> GameObject* {
+        if (made.empty())
+            return nullptr;
+        return made[pick(made.size())].Get();
+    };
+    for (int step = 0; step < 3000; ++step) {
+        GameObject* go = anyLive();
+        GameObject* other = anyLive();
+        const size_t op = pick(9);
+        if (op == 0 || made.size() < 4) {
+            Transform* parent = other && pick(2) ? &other->GetTransform() : nullptr;
+            GameObject& fresh = world.CreateGameObject("Made" + std::to_string(step), parent);
+            fresh.SetTag(tags[pick(3)]);
+            made.emplace_back(&fresh);
+        } else if (!go) {
+            continue;
+        } else if (op == 1 || op == 2) {
+            go->SetTag(tags[pick(3)]);
+        } else if (op == 3) {
+            go->SetActive(!go->ActiveSelf());
+        } else if (op == 4) {
+            if (!other || other == go || other->GetTransform().IsChildOf(go->GetTransform()))
+                go->GetTransform().SetParent(nullptr);
+            else
+                go->GetTransform().SetParent(&other->GetTransform());
+        } else if (op == 5) {
+            go->GetTransform().SetSiblingIndex(static_cast<int>(pick(4)));
+        } else if (op == 6) {
+            if (pick(2))
+                world.DestroyImmediate(*go);
+            else
+                world.Destroy(*go);
+        } else if (op == 7) {
+            world.DontDestroyOnLoad(*go);
+        } else {
+            world.Step(Frame60);
+        }
+        for (const char* tag : {"MainCamera", "Player"})
+            ASSERT_EQ(world.FindWithTag(tag), walked(tag)) << "step " << step << ", tag " << tag;
+    }
 }
 
 // Templates
