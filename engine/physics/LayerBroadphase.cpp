@@ -352,15 +352,15 @@ void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               const btVector3& aabbMax) {
     (void)rayTo; // the callback carries the ray's direction and length
     ToCallback leaf(rayCallback);
-    ForEachMoving(~0u, [&](Handle& h) {
+    ForEachMoving(rayTestGroups, [&](Handle& h) {
         const btVector3 bounds[2] = {h.m_aabbMin - aabbMax, h.m_aabbMax - aabbMin};
         btScalar enter = 1;
         if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, enter, 0,
                        rayCallback.m_lambda_max))
             rayCallback.process(&h);
     });
-    for (const Tree& t : trees)
-        if (t.Nodes.m_root)
+    for (int i = 0; i <= GroupTrees; ++i)
+        if (const Tree& t = trees[static_cast<size_t>(i)]; t.Nodes.m_root && TreeMatters(i, rayTestGroups))
             t.Nodes.rayTestInternal(t.Nodes.m_root, rayFrom, rayFrom, rayCallback.m_rayDirectionInverse,
                                     rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack,
                                     leaf);

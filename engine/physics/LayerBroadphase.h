@@ -45,6 +45,9 @@ public:
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                   btBroadphaseAabbCallback& callback) override;
+    // The groups rayTest walks (all unless set): a shape cast whose callback takes only these
+    // groups need not visit the others.
+    void SetRayTestGroups(uint32_t groups) { rayTestGroups = groups; }
     // The same, over the proxies whose group shares a bit with `groups` only.
     void RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback, uint32_t groups);
     void AabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback,
@@ -91,6 +94,7 @@ private:
     btAlignedObjectArray<const btDbvtNode*> rayStack;
     std::vector<const btDbvtNode*> pairStack, queryStack; // for the tree walks, kept for their capacity
     int nextId = 0;
+    uint32_t rayTestGroups = ~0u;
 };
 
 } // namespace Engine::PhysicsDetail

@@ -38,6 +38,10 @@ PhysicsWorld::Impl::Impl() {
         events->reserve(ContactRoom);
     Touches.reserve(ContactRoom);
     Sweepers.reserve(ContactRoom);
+    // Room for the colliders a sync reads again: a scene with more grows them once.
+    constexpr size_t ReadRoom = 128;
+    ReadFrom.reserve(ReadRoom);
+    ReadPoses.reserve(ReadRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {

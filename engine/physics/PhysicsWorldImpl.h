@@ -67,6 +67,13 @@ struct ColliderEntry {
     bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
     int ListedLayer = -1;    // the layer whose watch list holds it (Impl::Watches), at ListIndex
     int ListIndex = -1;
+    // Scratch of one sync: the sync visits it; it must be read again (else what the last sync
+    // built still holds), with the body it moves with and its placement's index in Impl::ReadPoses
+    // (-1: its body's placement).
+    bool IsVisited = false;
+    bool IsRead = false;
+    int ReadBody = -1;
+    int ReadPose = -1;
     Vector3 Scale{1.0f}; // its object's lossy scale at the last sync
     PlacedShape Placed;
     Vector3 PartOffset{0.0f};
@@ -84,6 +91,11 @@ struct BodyEntry {
     float BuiltMass = 0;
     int BuiltLayer = 0;
     Pose Written; // the object's placement right after the last write-back
+    // The object's world placement as last read, kept while nothing up its chain of transforms has
+    // moved and no parent has changed since (the program-wide counts as they were then).
+    Pose Placement;
+    uint64_t PlacedAt = 0;
+    uint64_t PlacedHierarchy = ~uint64_t(0);
     Vector3 StepVelocity{0.0f};
     // This step's kinematic move: set when the step applied a target, from where the object was.
     bool IsMovedByTarget = false;
@@ -216,6 +228,9 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> PathEvents;
     std::vector<size_t> PathSlots, PathOrder;
     std::vector<int> Sweepers; // collider slots of this step's fast movers
+    // The transforms of the colliders a sync reads again, and their world placements.
+    std::vector<const Transform*> ReadFrom;
+    std::vector<Pose> ReadPoses;
     std::vector<ContactPoint> CollisionPoints;
 
     Impl();
@@ -241,11 +256,16 @@ struct PhysicsWorld::Impl {
     void BuildObject(ColliderEntry& e);
     void RebuildBody(BodyEntry& b);
     int FindBody(const Collider& c) const;
+    // The world placement of the body's object, read again only when its chain has moved.
+    const Pose& PoseOf(BodyEntry& b);
     // Moves the body to its kinematic targets, if any (at a step).
     void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);
-    // Brings one collider in step with its object; `findBodies` looks again for the body it moves with.
-    void SyncCollider(ColliderEntry& e, bool stepping, bool findBodies);
+    // Brings the colliders of the given layers in step with their objects, in collider order;
+    // `findBodies` looks again for the bodies they move with.
+    void SyncColliders(bool stepping, bool findBodies, uint32_t layers);
+    // One collider that must be read again, moving with `body`, its object placed at `pose`.
+    void SyncCollider(ColliderEntry& e, bool stepping, int body, const Pose& pose);
     void SyncBodies(bool stepping, float deltaTime, uint32_t layers);
     // The colliders and bodies of the given layers only, between steps (the others keep what they
     // had for the step or a later query).

@@ -190,7 +190,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         b.Compound->addChildShape(local, b.ChildShapes.back().get());
     }
     Rigidbody& rb = *b.Owner;
-    const Pose pose = WorldPose(rb.GetTransform());
+    const Pose pose = PoseOf(b);
     b.BuiltMass = std::max(rb.Mass, SmallestMass);
     b.BuiltLayer = LayerOf(rb.GetGameObject());
     btVector3 inertia(0, 0, 0);
@@ -221,17 +221,28 @@ int PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return -1;
 }
 
+const Pose& PhysicsWorld::Impl::PoseOf(BodyEntry& b) {
+    const Transform& t = b.Owner->GetTransform();
+    const uint64_t hierarchy = Transform::HierarchyChanges();
+    if (b.PlacedHierarchy != hierarchy || !t.IsPlacedAsAt(b.PlacedAt)) {
+        b.Placement = WorldPose(t);
+        b.PlacedAt = Transform::PlacementChanges();
+        b.PlacedHierarchy = hierarchy;
+    }
+    return b.Placement;
+}
+
 void PhysicsWorld::Impl::ApplyTarget(BodyEntry& b) {
     Rigidbody& rb = *b.Owner;
     b.IsMovedByTarget = rb.targetPosition || rb.targetRotation;
     if (!b.IsMovedByTarget)
         return;
-    b.MovedFrom = WorldPose(rb.GetTransform());
+    b.MovedFrom = PoseOf(b);
     if (rb.targetPosition)
         rb.GetTransform().SetPosition(*rb.targetPosition);
     if (rb.targetRotation)
         rb.GetTransform().SetRotation(*rb.targetRotation);
-    b.MovedTo = WorldPose(rb.GetTransform());
+    b.MovedTo = PoseOf(b);
     rb.targetPosition.reset();
     rb.targetRotation.reset();
 }
@@ -262,9 +273,7 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         }
     }
 
-    for (auto& slot : Colliders)
-        if (slot)
-            SyncCollider(*slot, stepping, findBodies);
+    SyncColliders(stepping, findBodies, ~0u);
     SyncBodies(stepping, deltaTime, ~0u);
     NeedsSync = false;
     LeftLayers = 0;
@@ -273,18 +282,53 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
     SyncedLayers = GameObject::LayerChanges();
 }
 
-void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, bool findBodies) {
-    Collider& c = *e.Owner;
-    if (!findBodies && IsAsSynced(e)) {
-        if (stepping)
-            NoteMover(e, BodyOf(e));
-        return;
+void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t layers) {
+    // First which colliders must be read again and with which body, and where the objects of
+    // those are, their chains of transforms walked together; then each collider in collider order,
+    // the order in which the broadphase must meet them. Nothing moves in between.
+    ReadFrom.clear();
+    for (auto& slot : Colliders) {
+        if (!slot || !((layers >> slot->Layer) & 1u))
+            continue;
+        ColliderEntry& e = *slot;
+        e.IsVisited = true;
+        e.IsRead = findBodies || !IsAsSynced(e);
+        if (!e.IsRead)
+            continue;
+        const Collider& c = *e.Owner;
+        e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
+        const BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
+        // A collider on its body's own object stands where the body does, which the body keeps.
+        e.ReadPose = -1;
+        if (!owner || &owner->Owner->GetTransform() != &c.GetTransform()) {
+            e.ReadPose = static_cast<int>(ReadFrom.size());
+            ReadFrom.push_back(&c.GetTransform());
+        }
     }
-    const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
-    const Pose pose = WorldPose(c.GetTransform());
+    ReadPoses.resize(ReadFrom.size());
+    WorldPoses(ReadFrom.data(), ReadPoses.data(), ReadFrom.size());
+    for (auto& slot : Colliders) {
+        if (!slot || !slot->IsVisited)
+            continue;
+        ColliderEntry& e = *slot;
+        e.IsVisited = false;
+        if (!e.IsRead) {
+            if (stepping)
+                NoteMover(e, BodyOf(e));
+            continue;
+        }
+        if (e.ReadPose >= 0)
+            SyncCollider(e, stepping, e.ReadBody, ReadPoses[static_cast<size_t>(e.ReadPose)]);
+        else
+            SyncCollider(e, stepping, e.ReadBody, PoseOf(*Bodies[static_cast<size_t>(e.ReadBody)]));
+    }
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, int body, const Pose& pose) {
+    Collider& c = *e.Owner;
+    const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
     PlacedShape placed;
     const bool hasShape = PlaceShape(c, pose, placed);
-    const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
     Role role = Role::None;
     if (hasShape) {
         if (!owner)
@@ -359,7 +403,7 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
             rb.pendingAcceleration = Vector3(0.0f);
             continue;
         }
-        const Pose pose = WorldPose(rb.GetTransform());
+        const Pose pose = PoseOf(b);
         if (!(pose == b.Written)) {
             // Moved by code since the last step: the body goes where the object is.
             b.Rigid->setWorldTransform(btTransform(ToBt(pose.Rotation), ToBt(pose.Position)));
@@ -383,9 +427,7 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
 void PhysicsWorld::Impl::SyncLayers(uint32_t layers) {
     // In collider order, as a full sync goes, so that the bounds refreshed here reach the
     // broadphase in the same order.
-    for (auto& slot : Colliders)
-        if (slot && ((layers >> slot->Layer) & 1u))
-            SyncCollider(*slot, false, false);
+    SyncColliders(false, false, layers);
     SyncBodies(false, 0, layers);
     LeftLayers |= ~layers;
     const uint64_t now = Transform::PlacementChanges();
@@ -404,8 +446,11 @@ bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
     if (w.ShapeSize == 0)
         return false; // no fields named, or too many to keep: compared as built
     const BodyEntry* owner = BodyOf(e);
+    // While no object has changed layer since the last full sync, every collider it synced is on
+    // the layer it was built on: the object need not be asked.
     return c.GetTransform().IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
-           LayerOf(c.GetGameObject()) == e.Layer && (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
+           (SyncedLayers == GameObject::LayerChanges() || LayerOf(c.GetGameObject()) == e.Layer) &&
+           (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
 }
 
 void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
@@ -527,7 +572,7 @@ void PhysicsWorld::Impl::WriteBack() {
         Rigidbody& rb = *b.Owner;
         const btTransform& t = b.Rigid->getWorldTransform();
         rb.GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
-        b.Written = WorldPose(rb.GetTransform());
+        b.Written = PoseOf(b);
         rb.velocity = FromBt(b.Rigid->getLinearVelocity());
         rb.angularVelocity = FromBt(b.Rigid->getAngularVelocity());
         // Queries before the next step look for the body where it now is.

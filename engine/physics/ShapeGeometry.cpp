@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Engine {
 
@@ -22,6 +27,140 @@ Pose WorldPose(const Transform& transform) {
     }
     return pose;
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+// Four chains side by side, one per lane: each lane does the very operations WorldPose does, in
+// its order, so every lane's result is the one WorldPose gives.
+struct Lanes3 {
+    __m128 x, y, z;
+};
+
+struct PoseLanes {
+    Lanes3 position, scale;
+    __m128 rx, ry, rz, rw;
+};
+
+__m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
+
+Lanes3 Select(__m128 mask, const Lanes3& yes, const Lanes3& no) {
+    return {Select(mask, yes.x, no.x), Select(mask, yes.y, no.y), Select(mask, yes.z, no.z)};
+}
+
+// glm's cross product, lane by lane.
+Lanes3 Cross(const Lanes3& a, const Lanes3& b) {
+    return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(b.y, a.z)),
+            _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(b.z, a.x)),
+            _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(b.x, a.y))};
+}
+
+// The locals of up to four transforms, a lane each; lanes without one take the identity.
+void LoadLocals(const Transform* const (&t)[4], PoseLanes& out) {
+    alignas(16) float v[10][4];
+    for (int lane = 0; lane < 4; ++lane) {
+        Vector3 p(0.0f), s(1.0f);
+        Quaternion r(1, 0, 0, 0);
+        if (t[lane]) {
+            p = t[lane]->LocalPosition();
+            r = t[lane]->LocalRotation();
+            s = t[lane]->LocalScale();
+        }
+        const float values[10] = {p.x, p.y, p.z, s.x, s.y, s.z, r.x, r.y, r.z, r.w};
+        for (int i = 0; i < 10; ++i)
+            v[i][lane] = values[i];
+    }
+    out.position = {_mm_load_ps(v[0]), _mm_load_ps(v[1]), _mm_load_ps(v[2])};
+    out.scale = {_mm_load_ps(v[3]), _mm_load_ps(v[4]), _mm_load_ps(v[5])};
+    out.rx = _mm_load_ps(v[6]);
+    out.ry = _mm_load_ps(v[7]);
+    out.rz = _mm_load_ps(v[8]);
+    out.rw = _mm_load_ps(v[9]);
+}
+
+void WorldPoses4(const Transform* const* transforms, Pose* poses, size_t count) {
+    const Transform* at[4] = {};
+    for (size_t lane = 0; lane < count; ++lane)
+        at[lane] = transforms[lane];
+    PoseLanes pose;
+    LoadLocals(at, pose);
+    const __m128 two = _mm_set1_ps(2.0f);
+    for (;;) {
+        bool any = false;
+        alignas(16) int32_t live[4];
+        for (int lane = 0; lane < 4; ++lane) {
+            at[lane] = at[lane] ? at[lane]->Parent() : nullptr;
+            live[lane] = at[lane] ? -1 : 0;
+            any = any || at[lane];
+        }
+        if (!any)
+            break;
+        const __m128 mask = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(live)));
+        PoseLanes parent;
+        LoadLocals(at, parent);
+        // Position: the parent's local position plus its rotation applied to its scale times ours
+        // (glm's quaternion-vector product: v + ((uv * w) + uuv) * 2).
+        const Lanes3 v{_mm_mul_ps(parent.scale.x, pose.position.x), _mm_mul_ps(parent.scale.y, pose.position.y),
+                       _mm_mul_ps(parent.scale.z, pose.position.z)};
+        const Lanes3 q{parent.rx, parent.ry, parent.rz};
+        const Lanes3 uv = Cross(q, v);
+        const Lanes3 uuv = Cross(q, uv);
+        auto turned = [&](__m128 vc, __m128 uvc, __m128 uuvc) {
+            return _mm_add_ps(vc, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uvc, parent.rw), uuvc), two));
+        };
+        const Lanes3 position{_mm_add_ps(parent.position.x, turned(v.x, uv.x, uuv.x)),
+                              _mm_add_ps(parent.position.y, turned(v.y, uv.y, uuv.y)),
+                              _mm_add_ps(parent.position.z, turned(v.z, uv.z, uuv.z))};
+        // Rotation: the parent's times ours (glm's quaternion product, terms left to right).
+        const __m128 pw = parent.rw, px = parent.rx, py = parent.ry, pz = parent.rz;
+        const __m128 qw = pose.rw, qx = pose.rx, qy = pose.ry, qz = pose.rz;
+        const __m128 rw = _mm_sub_ps(
+            _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(pw, qw), _mm_mul_ps(px, qx)), _mm_mul_ps(py, qy)), _mm_mul_ps(pz, qz));
+        const __m128 rx = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(pw, qx), _mm_mul_ps(px, qw)), _mm_mul_ps(py, qz)), _mm_mul_ps(pz, qy));
+        const __m128 ry = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(pw, qy), _mm_mul_ps(py, qw)), _mm_mul_ps(pz, qx)), _mm_mul_ps(px, qz));
+        const __m128 rz = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(pw, qz), _mm_mul_ps(pz, qw)), _mm_mul_ps(px, qy)), _mm_mul_ps(py, qx));
+        const Lanes3 scale{_mm_mul_ps(parent.scale.x, pose.scale.x), _mm_mul_ps(parent.scale.y, pose.scale.y),
+                           _mm_mul_ps(parent.scale.z, pose.scale.z)};
+        // Lanes whose chain has ended keep what they have.
+        pose.position = Select(mask, position, pose.position);
+        pose.scale = Select(mask, scale, pose.scale);
+        pose.rw = Select(mask, rw, pose.rw);
+        pose.rx = Select(mask, rx, pose.rx);
+        pose.ry = Select(mask, ry, pose.ry);
+        pose.rz = Select(mask, rz, pose.rz);
+    }
+    alignas(16) float v[10][4];
+    const __m128 all[10] = {pose.position.x, pose.position.y, pose.position.z, pose.scale.x, pose.scale.y,
+                            pose.scale.z, pose.rx, pose.ry, pose.rz, pose.rw};
+    for (int i = 0; i < 10; ++i)
+        _mm_store_ps(v[i], all[i]);
+    for (size_t lane = 0; lane < count; ++lane) {
+        Pose& p = poses[lane];
+        p.Position = Vector3(v[0][lane], v[1][lane], v[2][lane]);
+        p.Scale = Vector3(v[3][lane], v[4][lane], v[5][lane]);
+        p.Rotation = Quaternion(v[9][lane], v[6][lane], v[7][lane], v[8][lane]);
+    }
+}
+
+} // namespace
+
+void WorldPoses(const Transform* const* transforms, Pose* poses, size_t count) {
+    for (size_t i = 0; i < count; i += 4)
+        WorldPoses4(transforms + i, poses + i, std::min<size_t>(4, count - i));
+}
+
+#else
+
+void WorldPoses(const Transform* const* transforms, Pose* poses, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        poses[i] = WorldPose(*transforms[i]);
+}
+
+#endif
 
 bool PlaceShape(const Collider& collider, const Pose& pose, PlacedShape& placed) {
     if (!collider.ScaledShape(pose.Scale, placed.Shape))
