@@ -55,6 +55,7 @@ struct Proxy {
 
 struct ColliderEntry {
     Collider* Owner = nullptr;
+    const Transform* Place = nullptr; // its object's, kept here to be read without the object
     uint32_t Serial = 0;
     Proxy Tag;
     Role Placement = Role::None;
@@ -83,6 +84,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
     Rigidbody* Owner = nullptr;
+    const Transform* Place = nullptr; // its object's
     uint32_t Serial = 0;
     Proxy Tag;
     bool IsDirty = true;
@@ -258,6 +260,9 @@ struct PhysicsWorld::Impl {
     int FindBody(const Collider& c) const;
     // The world placement of the body's object, read again only when its chain has moved.
     const Pose& PoseOf(BodyEntry& b);
+    // Whether the placement the body keeps still holds; keeping one read now.
+    static bool IsPoseKept(const BodyEntry& b);
+    static void KeepPose(BodyEntry& b, const Pose& pose);
     // Moves the body to its kinematic targets, if any (at a step).
     void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);

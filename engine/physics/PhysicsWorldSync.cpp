@@ -62,6 +62,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
     const int slot = Allocate(Colliders, FreeColliderSlots);
     ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
     e.Owner = &c;
+    e.Place = &c.GetTransform();
     e.Serial = ++NextColliderSerial;
     e.Tag.Slot = slot;
     c.physicsWorld = Self;
@@ -98,6 +99,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& rb) {
     const int slot = Allocate(Bodies, FreeBodySlots);
     BodyEntry& b = *Bodies[static_cast<size_t>(slot)];
     b.Owner = &rb;
+    b.Place = &rb.GetTransform();
     b.Serial = ++NextBodySerial;
     b.Tag.IsBody = true;
     b.Tag.Slot = slot;
@@ -221,14 +223,19 @@ int PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return -1;
 }
 
+bool PhysicsWorld::Impl::IsPoseKept(const BodyEntry& b) {
+    return b.PlacedHierarchy == Transform::HierarchyChanges() && b.Place->IsPlacedAsAt(b.PlacedAt);
+}
+
+void PhysicsWorld::Impl::KeepPose(BodyEntry& b, const Pose& pose) {
+    b.Placement = pose;
+    b.PlacedAt = Transform::PlacementChanges();
+    b.PlacedHierarchy = Transform::HierarchyChanges();
+}
+
 const Pose& PhysicsWorld::Impl::PoseOf(BodyEntry& b) {
-    const Transform& t = b.Owner->GetTransform();
-    const uint64_t hierarchy = Transform::HierarchyChanges();
-    if (b.PlacedHierarchy != hierarchy || !t.IsPlacedAsAt(b.PlacedAt)) {
-        b.Placement = WorldPose(t);
-        b.PlacedAt = Transform::PlacementChanges();
-        b.PlacedHierarchy = hierarchy;
-    }
+    if (!IsPoseKept(b))
+        KeepPose(b, WorldPose(*b.Place));
     return b.Placement;
 }
 
@@ -298,11 +305,12 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
         const Collider& c = *e.Owner;
         e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
         const BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
-        // A collider on its body's own object stands where the body does, which the body keeps.
+        // A collider on its body's own object stands where the body does, which the body keeps
+        // while its chain stands still.
         e.ReadPose = -1;
-        if (!owner || &owner->Owner->GetTransform() != &c.GetTransform()) {
+        if (!owner || owner->Place != e.Place || !IsPoseKept(*owner)) {
             e.ReadPose = static_cast<int>(ReadFrom.size());
-            ReadFrom.push_back(&c.GetTransform());
+            ReadFrom.push_back(e.Place);
         }
     }
     ReadPoses.resize(ReadFrom.size());
@@ -317,10 +325,16 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
                 NoteMover(e, BodyOf(e));
             continue;
         }
-        if (e.ReadPose >= 0)
-            SyncCollider(e, stepping, e.ReadBody, ReadPoses[static_cast<size_t>(e.ReadPose)]);
-        else
-            SyncCollider(e, stepping, e.ReadBody, PoseOf(*Bodies[static_cast<size_t>(e.ReadBody)]));
+        BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
+        const bool onBody = owner && owner->Place == e.Place;
+        if (e.ReadPose < 0) {
+            SyncCollider(e, stepping, e.ReadBody, owner->Placement);
+            continue;
+        }
+        const Pose& pose = ReadPoses[static_cast<size_t>(e.ReadPose)];
+        if (onBody)
+            KeepPose(*owner, pose);
+        SyncCollider(e, stepping, e.ReadBody, pose);
     }
 }
 
@@ -448,7 +462,7 @@ bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
     const BodyEntry* owner = BodyOf(e);
     // While no object has changed layer since the last full sync, every collider it synced is on
     // the layer it was built on: the object need not be asked.
-    return c.GetTransform().IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
+    return e.Place->IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
            (SyncedLayers == GameObject::LayerChanges() || LayerOf(c.GetGameObject()) == e.Layer) &&
            (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
 }
