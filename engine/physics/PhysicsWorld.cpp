@@ -42,6 +42,7 @@ PhysicsWorld::Impl::Impl() {
     constexpr size_t ReadRoom = 128;
     ReadFrom.reserve(ReadRoom);
     ReadPoses.reserve(ReadRoom);
+    Visits.reserve(ReadRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {

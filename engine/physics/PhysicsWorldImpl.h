@@ -68,10 +68,8 @@ struct ColliderEntry {
     bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
     int ListedLayer = -1;    // the layer whose watch list holds it (Impl::Watches), at ListIndex
     int ListIndex = -1;
-    // Scratch of one sync: the sync visits it; it must be read again (else what the last sync
-    // built still holds), with the body it moves with and its placement's index in Impl::ReadPoses
-    // (-1: its body's placement).
-    bool IsVisited = false;
+    // Scratch of one sync: it must be read again (else what the last sync built still holds), with
+    // the body it moves with and its placement's index in Impl::ReadPoses (-1: its body's placement).
     bool IsRead = false;
     int ReadBody = -1;
     int ReadPose = -1;
@@ -230,9 +228,12 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> PathEvents;
     std::vector<size_t> PathSlots, PathOrder;
     std::vector<int> Sweepers; // collider slots of this step's fast movers
-    // The transforms of the colliders a sync reads again, and their world placements.
+    // The transforms of the colliders a sync reads again, and their world placements; the slots
+    // of the colliders it goes back to, in collider order: those it reads again and, at a step,
+    // those that may be fast movers.
     std::vector<const Transform*> ReadFrom;
     std::vector<Pose> ReadPoses;
+    std::vector<int> Visits;
     std::vector<ContactPoint> CollisionPoints;
 
     Impl();

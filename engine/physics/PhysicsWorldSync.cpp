@@ -294,14 +294,19 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
     // those are, their chains of transforms walked together; then each collider in collider order,
     // the order in which the broadphase must meet them. Nothing moves in between.
     ReadFrom.clear();
+    Visits.clear();
     for (auto& slot : Colliders) {
         if (!slot || !((layers >> slot->Layer) & 1u))
             continue;
         ColliderEntry& e = *slot;
-        e.IsVisited = true;
         e.IsRead = findBodies || !IsAsSynced(e);
-        if (!e.IsRead)
+        if (!e.IsRead) {
+            // What the last sync built holds; at a step it may still be a fast mover.
+            if (stepping && e.Placement == Role::Moving && e.Body >= 0)
+                Visits.push_back(e.Tag.Slot);
             continue;
+        }
+        Visits.push_back(e.Tag.Slot);
         const Collider& c = *e.Owner;
         e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
         const BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
@@ -315,14 +320,10 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
     }
     ReadPoses.resize(ReadFrom.size());
     WorldPoses(ReadFrom.data(), ReadPoses.data(), ReadFrom.size());
-    for (auto& slot : Colliders) {
-        if (!slot || !slot->IsVisited)
-            continue;
-        ColliderEntry& e = *slot;
-        e.IsVisited = false;
+    for (const int slot : Visits) {
+        ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
         if (!e.IsRead) {
-            if (stepping)
-                NoteMover(e, BodyOf(e));
+            NoteMover(e, BodyOf(e));
             continue;
         }
         BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
