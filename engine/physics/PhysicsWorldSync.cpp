@@ -408,8 +408,11 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
         if (!((layers >> b.BuiltLayer) & 1u))
             continue;
         Rigidbody& rb = *b.Owner;
-        if (b.WantsDynamic &&
-            (std::max(rb.Mass, SmallestMass) != b.BuiltMass || LayerOf(rb.GetGameObject()) != b.BuiltLayer))
+        // A simulated body is rebuilt for a new mass or layer (while no object has changed layer
+        // since the last full sync, the layer it was built on still holds).
+        if (b.WantsDynamic && (std::max(rb.Mass, SmallestMass) != b.BuiltMass ||
+                               (SyncedLayers != GameObject::LayerChanges() &&
+                                LayerOf(rb.GetGameObject()) != b.BuiltLayer)))
             b.IsDirty = true;
         if (b.IsDirty)
             RebuildBody(b);

@@ -1,6 +1,7 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include "engine/math/Math.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/ShapeGeometry.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,10 @@ namespace {
 
 class PlacementTest : public PhysicsFixture {
 protected:
-    std::set<std::string> CastNames(Vector3 origin, Vector3 direction, float distance) {
+    std::set<std::string> CastNames(Vector3 origin, Vector3 direction, float distance,
+                                    int mask = LayerMask::DefaultRaycastLayers) {
         std::array<RaycastHit, 8> hits;
-        const int n = physics.RaycastAll(origin, direction, distance, hits.data(), 8);
+        const int n = physics.RaycastAll(origin, direction, distance, hits.data(), 8, mask);
         std::set<std::string> names;
         for (int i = 0; i < n; ++i)
             names.insert(hits[static_cast<size_t>(i)].Collider->Name());
@@ -114,6 +116,36 @@ TEST_F(PlacementTest, AColliderOnItsBodysObjectIsWhereTheObjectIsAfterAnyMove) {
         grand.GetTransform().SetPosition(grand.GetTransform().Position() + Vector3(0, 0, 3));
         Step();
         EXPECT_TRUE(BoxAt(now + Vector3(0, 0, c.How == Move::NewParent ? 0.0f : 3.0f))) << "second step";
+    }
+}
+
+TEST_F(PlacementTest, AnObjectThatChangesLayerIsFoundOnItsNewLayerOnly) {
+    // Syncs skip asking objects for their layer while no object has changed one: a change must
+    // still reach the collider, whether the object is static, kinematic or simulated.
+    enum class Kind { Static, Kinematic, Simulated };
+    const struct {
+        const char* Name;
+        Kind Type;
+    } cases[] = {{"static", Kind::Static}, {"kinematic body", Kind::Kinematic}, {"simulated body", Kind::Simulated}};
+    constexpr int Before = 0, After = 9;
+    float z = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        z += 100;
+        BoxCollider& box = Box("Box", Vector3(0, 0, z), Vector3(1));
+        if (c.Type != Kind::Static)
+            Body(box, c.Type == Kind::Kinematic, false);
+        Step();
+        auto found = [&](int layer) {
+            return CastNames(Vector3(-5, 0, z), Vector3(1, 0, 0), 10, 1 << layer).count("Box") == 1;
+        };
+        ASSERT_TRUE(found(Before));
+        box.GetGameObject().SetLayer(After);
+        EXPECT_TRUE(found(After)) << "query";
+        EXPECT_FALSE(found(Before)) << "query";
+        Step();
+        EXPECT_TRUE(found(After)) << "step";
+        EXPECT_FALSE(found(Before)) << "step";
     }
 }
 
