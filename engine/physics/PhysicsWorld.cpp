@@ -38,11 +38,11 @@ PhysicsWorld::Impl::Impl() {
         events->reserve(ContactRoom);
     Touches.reserve(ContactRoom);
     Sweepers.reserve(ContactRoom);
-    // Room for the colliders a sync reads again: a scene with more grows them once.
-    constexpr size_t ReadRoom = 128;
-    ReadFrom.reserve(ReadRoom);
-    ReadPoses.reserve(ReadRoom);
-    Visits.reserve(ReadRoom);
+    // Room for the stretch of colliders a sync gathers at a time: these never grow.
+    ReadFrom.reserve(StretchReads);
+    ReadTo.reserve(StretchReads);
+    ReadPoses.reserve(StretchReads);
+    Visits.reserve(StretchVisits);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -87,19 +87,19 @@ struct BodyEntry {
     Proxy Tag;
     bool IsDirty = true;
     bool WantsDynamic = false;
+    // This step's kinematic move: set when the step applied a target, from where the object was.
+    bool IsMovedByTarget = false;
     std::vector<int> Parts; // collider slots by child index; -1 once that collider left
     float BuiltMass = 0;
     int BuiltLayer = 0;
     Pose Written; // the object's placement right after the last write-back
+    Vector3 StepVelocity{0.0f};
+    Pose MovedFrom, MovedTo;
     // The object's world placement as last read, kept while nothing up its chain of transforms has
     // moved and no parent has changed since (the program-wide counts as they were then).
     Pose Placement;
     uint64_t PlacedAt = 0;
     uint64_t PlacedHierarchy = ~uint64_t(0);
-    Vector3 StepVelocity{0.0f};
-    // This step's kinematic move: set when the step applied a target, from where the object was.
-    bool IsMovedByTarget = false;
-    Pose MovedFrom, MovedTo;
     // Destroyed in reverse: the body before its compound, the compound before its children.
     std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
     std::unique_ptr<btCompoundShape> Compound;
@@ -228,11 +228,15 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> PathEvents;
     std::vector<size_t> PathSlots, PathOrder;
     std::vector<int> Sweepers; // collider slots of this step's fast movers
-    // The transforms of the colliders a sync reads again, and their world placements; the slots
-    // of the colliders it goes back to, in collider order: those it reads again and, at a step,
-    // those that may be fast movers.
-    std::vector<const Transform*> ReadFrom;
+    // What a sync gathers of a stretch of colliders before it goes back to them: the world
+    // placements of those it reads again, the transforms of those whose chains are still to be
+    // climbed with where their placements go, and the slots of the colliders it goes back to, in
+    // collider order (those it reads again and, at a step, those that may be fast movers). At
+    // most this many of each:
+    static constexpr size_t StretchReads = 16, StretchVisits = 64;
     std::vector<Pose> ReadPoses;
+    std::vector<const Transform*> ReadFrom;
+    std::vector<int> ReadTo;
     std::vector<int> Visits;
     std::vector<ContactPoint> CollisionPoints;
 
@@ -270,6 +274,8 @@ struct PhysicsWorld::Impl {
     // Brings the colliders of the given layers in step with their objects, in collider order;
     // `findBodies` looks again for the bodies they move with.
     void SyncColliders(bool stepping, bool findBodies, uint32_t layers);
+    // The colliders SyncColliders has gathered (Visits, ReadFrom), in order.
+    void SyncVisits(bool stepping);
     // One collider that must be read again, moving with `body`, its object placed at `pose`.
     void SyncCollider(ColliderEntry& e, bool stepping, int body, const Pose& pose);
     void SyncBodies(bool stepping, float deltaTime, uint32_t layers);

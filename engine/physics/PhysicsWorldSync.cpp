@@ -290,10 +290,13 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
 }
 
 void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t layers) {
-    // First which colliders must be read again and with which body, and where the objects of
-    // those are, their chains of transforms walked together; then each collider in collider order,
-    // the order in which the broadphase must meet them. Nothing moves in between.
+    // A stretch of colliders at a time: first which must be read again and with which body, and
+    // where the objects of those are, their chains of transforms walked together; then each of the
+    // stretch in collider order, the order in which the broadphase must meet them, while it is
+    // still in the cache. Nothing moves in between.
     ReadFrom.clear();
+    ReadTo.clear();
+    ReadPoses.clear();
     Visits.clear();
     for (auto& slot : Colliders) {
         if (!slot || !((layers >> slot->Layer) & 1u))
@@ -304,22 +307,39 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
             // What the last sync built holds; at a step it may still be a fast mover.
             if (stepping && e.Placement == Role::Moving && e.Body >= 0)
                 Visits.push_back(e.Tag.Slot);
-            continue;
+        } else {
+            Visits.push_back(e.Tag.Slot);
+            const Collider& c = *e.Owner;
+            e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
+            const BodyEntry* owner =
+                e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
+            // A collider on its body's own object stands where the body does, which the body
+            // keeps while its chain stands still.
+            e.ReadPose = -1;
+            if (!owner || owner->Place != e.Place || !IsPoseKept(*owner)) {
+                e.ReadPose = static_cast<int>(ReadPoses.size());
+                ReadPoses.emplace_back();
+                // A root's placement is its own: read at once, while its transform is at hand.
+                // Chains are climbed together once the stretch is gathered.
+                if (!e.Place->Parent()) {
+                    ReadPoses.back() = WorldPose(*e.Place);
+                } else {
+                    ReadFrom.push_back(e.Place);
+                    ReadTo.push_back(e.ReadPose);
+                }
+            }
         }
-        Visits.push_back(e.Tag.Slot);
-        const Collider& c = *e.Owner;
-        e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
-        const BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
-        // A collider on its body's own object stands where the body does, which the body keeps
-        // while its chain stands still.
-        e.ReadPose = -1;
-        if (!owner || owner->Place != e.Place || !IsPoseKept(*owner)) {
-            e.ReadPose = static_cast<int>(ReadFrom.size());
-            ReadFrom.push_back(e.Place);
-        }
+        if (ReadPoses.size() >= StretchReads || Visits.size() >= StretchVisits)
+            SyncVisits(stepping);
     }
-    ReadPoses.resize(ReadFrom.size());
-    WorldPoses(ReadFrom.data(), ReadPoses.data(), ReadFrom.size());
+    SyncVisits(stepping);
+}
+
+void PhysicsWorld::Impl::SyncVisits(bool stepping) {
+    std::array<Pose, StretchReads> climbed;
+    WorldPoses(ReadFrom.data(), climbed.data(), ReadFrom.size());
+    for (size_t i = 0; i < ReadFrom.size(); ++i)
+        ReadPoses[static_cast<size_t>(ReadTo[i])] = climbed[i];
     for (const int slot : Visits) {
         ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
         if (!e.IsRead) {
@@ -327,16 +347,20 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
             continue;
         }
         BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
-        const bool onBody = owner && owner->Place == e.Place;
         if (e.ReadPose < 0) {
             SyncCollider(e, stepping, e.ReadBody, owner->Placement);
             continue;
         }
         const Pose& pose = ReadPoses[static_cast<size_t>(e.ReadPose)];
-        if (onBody)
+        // A simulated body reads its placement next (SyncBodies): it keeps the one read here.
+        if (owner && owner->Rigid && owner->Place == e.Place)
             KeepPose(*owner, pose);
         SyncCollider(e, stepping, e.ReadBody, pose);
     }
+    ReadFrom.clear();
+    ReadTo.clear();
+    ReadPoses.clear();
+    Visits.clear();
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, int body, const Pose& pose) {

@@ -175,8 +175,31 @@ void WorldPoses8(const Transform* const* transforms, Pose* poses, size_t count) 
 } // namespace
 
 void WorldPoses(const Transform* const* transforms, Pose* poses, size_t count) {
-    for (size_t i = 0; i < count; i += 8)
-        WorldPoses8(transforms + i, poses + i, std::min<size_t>(8, count - i));
+    // A root's placement is its own, with nothing to climb: only chains go to the lanes.
+    constexpr size_t Lanes = 8;
+    const Transform* chains[Lanes];
+    size_t to[Lanes];
+    Pose climbed[Lanes];
+    size_t gathered = 0;
+    auto climb = [&] {
+        WorldPoses8(chains, climbed, gathered);
+        for (size_t k = 0; k < gathered; ++k)
+            poses[to[k]] = climbed[k];
+        gathered = 0;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const Transform& t = *transforms[i];
+        if (!t.Parent()) {
+            poses[i] = WorldPose(t);
+            continue;
+        }
+        chains[gathered] = &t;
+        to[gathered] = i;
+        if (++gathered == Lanes)
+            climb();
+    }
+    if (gathered > 0)
+        climb();
 }
 
 #else
