@@ -1,12 +1,15 @@
 // The physics world's costs in an arena like the game's: 100 static colliders (a floor and pillars)
 // and a number of small moving trigger spheres on kinematic bodies, as bullets are. Measures one
 // physics step (targets, sync, Bullet's step, contact callbacks), one all-hits ray across the arena
-// and one sphere overlap.
+// and one sphere overlap. Also the reading of world placements the sync does for colliders deep in a
+// hierarchy, one by one and together.
 #include "engine/assets/AssetDatabase.h"
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/object/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeGeometry.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/random/Random.h"
 #include "engine/world/World.h"
@@ -128,6 +131,43 @@ void OverlapSphere(benchmark::State& state) {
     state.counters["found"] = count;
 }
 BENCHMARK(OverlapSphere)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Twelve parts seven transforms deep under five shared ancestors, as the boss's armour hangs: the
+// world placements of all twelve, read one by one (0) or together (1).
+void PlacementsOfDeepChains(benchmark::State& state) {
+    World world;
+    RandomGenerator random(2);
+    auto place = [&](Transform& t) {
+        t.SetLocalPosition(Vector3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)));
+        t.SetLocalRotation(Math::Euler(random.Range(0.0f, 90.0f), random.Range(0.0f, 90.0f), 0));
+    };
+    Transform* top = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        top = &world.CreateGameObject("Ancestor", top).GetTransform();
+        place(*top);
+    }
+    std::vector<const Transform*> parts;
+    for (int i = 0; i < 12; ++i) {
+        Transform& mount = world.CreateGameObject("Mount", top).GetTransform();
+        place(mount);
+        Transform& part = world.CreateGameObject("Part", &mount).GetTransform();
+        place(part);
+        parts.push_back(&part);
+    }
+    std::vector<Pose> poses(parts.size());
+    const bool together = state.range(0) != 0;
+    for (auto _ : state) {
+        if (together) {
+            WorldPoses(parts.data(), poses.data(), parts.size());
+        } else {
+            for (size_t i = 0; i < parts.size(); ++i)
+                poses[i] = WorldPose(*parts[i]);
+        }
+        benchmark::DoNotOptimize(poses.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PlacementsOfDeepChains)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

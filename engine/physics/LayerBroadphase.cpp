@@ -169,10 +169,12 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
 void LayerBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* h = static_cast<Handle*>(proxy);
     pairs.removeOverlappingPairsContainingProxy(h, dispatcher);
-    if (h->Leaf)
+    if (h->Leaf) {
         trees[static_cast<size_t>(h->TreeIndex)].Nodes.remove(h->Leaf);
-    else
+        NoteRoot(h->TreeIndex);
+    } else {
         Unlist(*h);
+    }
     delete h;
 }
 
@@ -186,6 +188,7 @@ void LayerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     h->m_aabbMax = aabbMax;
     if (h->Leaf) {
         trees[static_cast<size_t>(h->TreeIndex)].Nodes.remove(h->Leaf);
+        NoteRoot(h->TreeIndex);
         h->Leaf = nullptr;
         Move(*h);
     }
@@ -203,6 +206,7 @@ void LayerBroadphase::Move(Handle& h) {
     h.Moved = true;
     h.MovingIndex = static_cast<int>(list.size());
     list.push_back(&h);
+    moving |= Bit(h.TreeIndex);
     sorted[static_cast<size_t>(h.TreeIndex)] = false;
 }
 
@@ -212,6 +216,8 @@ void LayerBroadphase::Unlist(Handle& h) {
     list[static_cast<size_t>(h.MovingIndex)] = last;
     last->MovingIndex = h.MovingIndex;
     list.pop_back();
+    if (list.empty())
+        moving &= ~Bit(h.TreeIndex);
     h.MovingIndex = -1;
     sorted[static_cast<size_t>(h.TreeIndex)] = false;
 }
@@ -220,6 +226,7 @@ void LayerBroadphase::Rest(Handle& h) {
     Unlist(h);
     const btDbvtVolume volume = VolumeOf(h);
     h.Leaf = trees[static_cast<size_t>(h.TreeIndex)].Nodes.insert(volume, &h);
+    rooted |= Bit(h.TreeIndex);
 }
 
 void LayerBroadphase::FindPairs(Handle& h) {
@@ -296,8 +303,10 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     } apart;
     pairs.processAllOverlappingPairs(&apart, dispatcher);
 
-    // What has kept still since the last search was searched then: it goes back into its tree.
-    for (Tree& tree : trees) {
+    // What has kept still since the last search was searched then: it goes back into its tree. Only
+    // the trees in use are visited, in tree order.
+    ForEachTree(moving | rooted, [this](int t) {
+        Tree& tree = trees[static_cast<size_t>(t)];
         tree.Masks = 0;
         for (size_t i = 0; i < tree.Moving.size();) {
             Handle& h = *tree.Moving[i];
@@ -314,37 +323,35 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         // hundred steps for a cost of a few tree walks per step.
         if (tree.Nodes.m_leaves > 2)
             tree.Nodes.optimizeIncremental(1 + tree.Nodes.m_leaves / RefreshShare);
-    }
+    });
     filledCount = 0;
-    for (int t = 0; t <= GroupTrees; ++t)
-        if (trees[static_cast<size_t>(t)].Nodes.m_root)
-            filled[static_cast<size_t>(filledCount++)] = t;
-    for (Tree& tree : trees)
-        for (Handle* h : tree.Moving)
+    ForEachTree(rooted, [this](int t) { filled[static_cast<size_t>(filledCount++)] = t; });
+    ForEachTree(moving, [this](int t) {
+        for (Handle* h : trees[static_cast<size_t>(t)].Moving)
             FindPairs(*h);
+    });
 
     // Moving proxies against each other, one layer's against another's only where the masks let
     // them meet.
-    for (int a = 0; a <= GroupTrees; ++a) {
+    ForEachTree(moving, [this](int a) {
         Tree& ta = trees[static_cast<size_t>(a)];
-        if (ta.Moving.empty())
-            continue;
-        for (int b = a; b <= GroupTrees; ++b) {
+        ForEachTree(moving & ~(Bit(a) - 1), [&](int b) {
             Tree& tb = trees[static_cast<size_t>(b)];
-            if (!tb.Moving.empty() && TreeMatters(b, ta.Masks) && TreeMatters(a, tb.Masks))
+            if (TreeMatters(b, ta.Masks) && TreeMatters(a, tb.Masks))
                 Sweep(ta, tb);
-        }
-    }
-    for (Tree& tree : trees)
-        for (Handle* h : tree.Moving)
+        });
+    });
+    ForEachTree(moving, [this](int t) {
+        for (Handle* h : trees[static_cast<size_t>(t)].Moving)
             h->Moved = false;
+    });
 }
 
 template <class F> void LayerBroadphase::ForEachMoving(uint32_t groups, F&& f) {
-    for (int t = 0; t <= GroupTrees; ++t)
-        if (TreeMatters(t, groups))
-            for (Handle* h : trees[static_cast<size_t>(t)].Moving)
-                f(*h);
+    ForEachTree(moving & TreesOf(groups), [&](int t) {
+        for (Handle* h : trees[static_cast<size_t>(t)].Moving)
+            f(*h);
+    });
 }
 
 void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
@@ -352,18 +359,18 @@ void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               const btVector3& aabbMax) {
     (void)rayTo; // the callback carries the ray's direction and length
     ToCallback leaf(rayCallback);
-    ForEachMoving(~0u, [&](Handle& h) {
+    ForEachMoving(rayTestGroups, [&](Handle& h) {
         const btVector3 bounds[2] = {h.m_aabbMin - aabbMax, h.m_aabbMax - aabbMin};
         btScalar enter = 1;
         if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, enter, 0,
                        rayCallback.m_lambda_max))
             rayCallback.process(&h);
     });
-    for (const Tree& t : trees)
-        if (t.Nodes.m_root)
-            t.Nodes.rayTestInternal(t.Nodes.m_root, rayFrom, rayFrom, rayCallback.m_rayDirectionInverse,
-                                    rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack,
-                                    leaf);
+    ForEachTree(rooted & TreesOf(rayTestGroups), [&](int i) {
+        const Tree& t = trees[static_cast<size_t>(i)];
+        t.Nodes.rayTestInternal(t.Nodes.m_root, rayFrom, rayFrom, rayCallback.m_rayDirectionInverse,
+                                rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack, leaf);
+    });
 }
 
 template <class Meets, class Visit> void LayerBroadphase::Query(uint32_t groups, Meets&& meets, Visit&& visit) {
@@ -371,14 +378,11 @@ template <class Meets, class Visit> void LayerBroadphase::Query(uint32_t groups,
         if (meets(h.m_aabbMin, h.m_aabbMax))
             visit(&h);
     });
-    for (int t = 0; t <= GroupTrees; ++t) {
-        const Tree& tree = trees[static_cast<size_t>(t)];
-        if (!tree.Nodes.m_root || !TreeMatters(t, groups))
-            continue;
+    ForEachTree(rooted & TreesOf(groups), [&](int t) {
         Walk(
-            tree.Nodes.m_root, queryStack, [&](const btDbvtVolume& v) { return meets(v.Mins(), v.Maxs()); },
-            visit);
-    }
+            trees[static_cast<size_t>(t)].Nodes.m_root, queryStack,
+            [&](const btDbvtVolume& v) { return meets(v.Mins(), v.Maxs()); }, visit);
+    });
 }
 
 void LayerBroadphase::RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback,

@@ -45,6 +45,9 @@ public:
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                   btBroadphaseAabbCallback& callback) override;
+    // The groups rayTest walks (all unless set): a shape cast whose callback takes only these
+    // groups need not visit the others.
+    void SetRayTestGroups(uint32_t groups) { rayTestGroups = groups; }
     // The same, over the proxies whose group shares a bit with `groups` only.
     void RayTest(const btVector3& rayFrom, btBroadphaseRayCallback& rayCallback, uint32_t groups);
     void AabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback,
@@ -69,6 +72,19 @@ private:
     static constexpr int RefreshShare = 16;
 
     static int TreeOf(int group);
+    // Trees by bit (the shared one at bit GroupTrees), for walks over the few in use in tree order.
+    static uint64_t Bit(int tree) { return uint64_t(1) << tree; }
+    static uint64_t TreesOf(uint32_t groups) { return uint64_t(groups) | Bit(GroupTrees); }
+    template <class F> static void ForEachTree(uint64_t trees, F&& f) {
+        for (; trees; trees &= trees - 1)
+            f(__builtin_ctzll(trees));
+    }
+    void NoteRoot(int tree) {
+        if (trees[static_cast<size_t>(tree)].Nodes.m_root)
+            rooted |= Bit(tree);
+        else
+            rooted &= ~Bit(tree);
+    }
     static bool TreeMatters(int tree, uint32_t groups) {
         return tree == GroupTrees || ((groups >> tree) & 1u);
     }
@@ -88,9 +104,12 @@ private:
     std::array<bool, GroupTrees + 1> sorted{}; // the tree's moving list is in order along x
     std::array<int, GroupTrees + 1> filled{};  // the trees holding resting proxies, at this search
     int filledCount = 0;
+    uint64_t moving = 0; // the trees whose moving list is not empty
+    uint64_t rooted = 0; // the trees holding resting proxies
     btAlignedObjectArray<const btDbvtNode*> rayStack;
     std::vector<const btDbvtNode*> pairStack, queryStack; // for the tree walks, kept for their capacity
     int nextId = 0;
+    uint32_t rayTestGroups = ~0u;
 };
 
 } // namespace Engine::PhysicsDetail

@@ -38,6 +38,11 @@ PhysicsWorld::Impl::Impl() {
         events->reserve(ContactRoom);
     Touches.reserve(ContactRoom);
     Sweepers.reserve(ContactRoom);
+    // Room for the stretch of colliders a sync gathers at a time: these never grow.
+    ReadFrom.reserve(StretchReads);
+    ReadTo.reserve(StretchReads);
+    ReadPoses.reserve(StretchReads);
+    Visits.reserve(StretchVisits);
 }
 
 PhysicsWorld::Impl::~Impl() {

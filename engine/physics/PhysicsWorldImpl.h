@@ -55,6 +55,7 @@ struct Proxy {
 
 struct ColliderEntry {
     Collider* Owner = nullptr;
+    const Transform* Place = nullptr; // its object's, kept here to be read without the object
     uint32_t Serial = 0;
     Proxy Tag;
     Role Placement = Role::None;
@@ -67,6 +68,11 @@ struct ColliderEntry {
     bool IsSweeping = false; // a fast mover this step: its shape is swept along its move
     int ListedLayer = -1;    // the layer whose watch list holds it (Impl::Watches), at ListIndex
     int ListIndex = -1;
+    // Scratch of one sync: it must be read again (else what the last sync built still holds), with
+    // the body it moves with and its placement's index in Impl::ReadPoses (-1: its body's placement).
+    bool IsRead = false;
+    int ReadBody = -1;
+    int ReadPose = -1;
     Vector3 Scale{1.0f}; // its object's lossy scale at the last sync
     PlacedShape Placed;
     Vector3 PartOffset{0.0f};
@@ -76,18 +82,24 @@ struct ColliderEntry {
 
 struct BodyEntry {
     Rigidbody* Owner = nullptr;
+    const Transform* Place = nullptr; // its object's
     uint32_t Serial = 0;
     Proxy Tag;
     bool IsDirty = true;
     bool WantsDynamic = false;
+    // This step's kinematic move: set when the step applied a target, from where the object was.
+    bool IsMovedByTarget = false;
     std::vector<int> Parts; // collider slots by child index; -1 once that collider left
     float BuiltMass = 0;
     int BuiltLayer = 0;
     Pose Written; // the object's placement right after the last write-back
     Vector3 StepVelocity{0.0f};
-    // This step's kinematic move: set when the step applied a target, from where the object was.
-    bool IsMovedByTarget = false;
     Pose MovedFrom, MovedTo;
+    // The object's world placement as last read, kept while nothing up its chain of transforms has
+    // moved and no parent has changed since (the program-wide counts as they were then).
+    Pose Placement;
+    uint64_t PlacedAt = 0;
+    uint64_t PlacedHierarchy = ~uint64_t(0);
     // Destroyed in reverse: the body before its compound, the compound before its children.
     std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
     std::unique_ptr<btCompoundShape> Compound;
@@ -216,6 +228,16 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> PathEvents;
     std::vector<size_t> PathSlots, PathOrder;
     std::vector<int> Sweepers; // collider slots of this step's fast movers
+    // What a sync gathers of a stretch of colliders before it goes back to them: the world
+    // placements of those it reads again, the transforms of those whose chains are still to be
+    // climbed with where their placements go, and the slots of the colliders it goes back to, in
+    // collider order (those it reads again and, at a step, those that may be fast movers). At
+    // most this many of each:
+    static constexpr size_t StretchReads = 16, StretchVisits = 64;
+    std::vector<Pose> ReadPoses;
+    std::vector<const Transform*> ReadFrom;
+    std::vector<int> ReadTo;
+    std::vector<int> Visits;
     std::vector<ContactPoint> CollisionPoints;
 
     Impl();
@@ -241,11 +263,21 @@ struct PhysicsWorld::Impl {
     void BuildObject(ColliderEntry& e);
     void RebuildBody(BodyEntry& b);
     int FindBody(const Collider& c) const;
+    // The world placement of the body's object, read again only when its chain has moved.
+    const Pose& PoseOf(BodyEntry& b);
+    // Whether the placement the body keeps still holds; keeping one read now.
+    static bool IsPoseKept(const BodyEntry& b);
+    static void KeepPose(BodyEntry& b, const Pose& pose);
     // Moves the body to its kinematic targets, if any (at a step).
     void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);
-    // Brings one collider in step with its object; `findBodies` looks again for the body it moves with.
-    void SyncCollider(ColliderEntry& e, bool stepping, bool findBodies);
+    // Brings the colliders of the given layers in step with their objects, in collider order;
+    // `findBodies` looks again for the bodies they move with.
+    void SyncColliders(bool stepping, bool findBodies, uint32_t layers);
+    // The colliders SyncColliders has gathered (Visits, ReadFrom), in order.
+    void SyncVisits(bool stepping);
+    // One collider that must be read again, moving with `body`, its object placed at `pose`.
+    void SyncCollider(ColliderEntry& e, bool stepping, int body, const Pose& pose);
     void SyncBodies(bool stepping, float deltaTime, uint32_t layers);
     // The colliders and bodies of the given layers only, between steps (the others keep what they
     // had for the step or a later query).

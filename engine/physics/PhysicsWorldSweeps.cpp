@@ -94,9 +94,12 @@ void PhysicsWorld::Impl::SweepFastMovers() {
             continue;
         const PlacedShape before = PlacedBeforeMove(e.Placed, *owner);
         SweepCollector collector(*this, e);
+        // The collector takes only the layers the mover's mask names: the others are not walked.
+        Broadphase.SetRayTestGroups(static_cast<uint32_t>(collector.m_collisionFilterMask));
         Dynamics.convexSweepTest(static_cast<const btConvexShape*>(e.Shape.get()), PlacementOf(before),
                                  PlacementOf(e.Placed), collector);
     }
+    Broadphase.SetRayTestGroups(~0u);
 }
 
 void PhysicsWorld::Impl::OrderAlongPaths() {

@@ -62,6 +62,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
     const int slot = Allocate(Colliders, FreeColliderSlots);
     ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
     e.Owner = &c;
+    e.Place = &c.GetTransform();
     e.Serial = ++NextColliderSerial;
     e.Tag.Slot = slot;
     c.physicsWorld = Self;
@@ -98,6 +99,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& rb) {
     const int slot = Allocate(Bodies, FreeBodySlots);
     BodyEntry& b = *Bodies[static_cast<size_t>(slot)];
     b.Owner = &rb;
+    b.Place = &rb.GetTransform();
     b.Serial = ++NextBodySerial;
     b.Tag.IsBody = true;
     b.Tag.Slot = slot;
@@ -190,7 +192,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         b.Compound->addChildShape(local, b.ChildShapes.back().get());
     }
     Rigidbody& rb = *b.Owner;
-    const Pose pose = WorldPose(rb.GetTransform());
+    const Pose pose = PoseOf(b);
     b.BuiltMass = std::max(rb.Mass, SmallestMass);
     b.BuiltLayer = LayerOf(rb.GetGameObject());
     btVector3 inertia(0, 0, 0);
@@ -221,17 +223,33 @@ int PhysicsWorld::Impl::FindBody(const Collider& c) const {
     return -1;
 }
 
+bool PhysicsWorld::Impl::IsPoseKept(const BodyEntry& b) {
+    return b.PlacedHierarchy == Transform::HierarchyChanges() && b.Place->IsPlacedAsAt(b.PlacedAt);
+}
+
+void PhysicsWorld::Impl::KeepPose(BodyEntry& b, const Pose& pose) {
+    b.Placement = pose;
+    b.PlacedAt = Transform::PlacementChanges();
+    b.PlacedHierarchy = Transform::HierarchyChanges();
+}
+
+const Pose& PhysicsWorld::Impl::PoseOf(BodyEntry& b) {
+    if (!IsPoseKept(b))
+        KeepPose(b, WorldPose(*b.Place));
+    return b.Placement;
+}
+
 void PhysicsWorld::Impl::ApplyTarget(BodyEntry& b) {
     Rigidbody& rb = *b.Owner;
     b.IsMovedByTarget = rb.targetPosition || rb.targetRotation;
     if (!b.IsMovedByTarget)
         return;
-    b.MovedFrom = WorldPose(rb.GetTransform());
+    b.MovedFrom = PoseOf(b);
     if (rb.targetPosition)
         rb.GetTransform().SetPosition(*rb.targetPosition);
     if (rb.targetRotation)
         rb.GetTransform().SetRotation(*rb.targetRotation);
-    b.MovedTo = WorldPose(rb.GetTransform());
+    b.MovedTo = PoseOf(b);
     rb.targetPosition.reset();
     rb.targetRotation.reset();
 }
@@ -262,9 +280,7 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         }
     }
 
-    for (auto& slot : Colliders)
-        if (slot)
-            SyncCollider(*slot, stepping, findBodies);
+    SyncColliders(stepping, findBodies, ~0u);
     SyncBodies(stepping, deltaTime, ~0u);
     NeedsSync = false;
     LeftLayers = 0;
@@ -273,18 +289,85 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
     SyncedLayers = GameObject::LayerChanges();
 }
 
-void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, bool findBodies) {
-    Collider& c = *e.Owner;
-    if (!findBodies && IsAsSynced(e)) {
-        if (stepping)
-            NoteMover(e, BodyOf(e));
-        return;
+void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t layers) {
+    // A stretch of colliders at a time: first which must be read again and with which body, and
+    // where the objects of those are, their chains of transforms walked together; then each of the
+    // stretch in collider order, the order in which the broadphase must meet them, while it is
+    // still in the cache. Nothing moves in between.
+    ReadFrom.clear();
+    ReadTo.clear();
+    ReadPoses.clear();
+    Visits.clear();
+    for (auto& slot : Colliders) {
+        if (!slot || !((layers >> slot->Layer) & 1u))
+            continue;
+        ColliderEntry& e = *slot;
+        e.IsRead = findBodies || !IsAsSynced(e);
+        if (!e.IsRead) {
+            // What the last sync built holds; at a step it may still be a fast mover.
+            if (stepping && e.Placement == Role::Moving && e.Body >= 0)
+                Visits.push_back(e.Tag.Slot);
+        } else {
+            Visits.push_back(e.Tag.Slot);
+            const Collider& c = *e.Owner;
+            e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
+            const BodyEntry* owner =
+                e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
+            // A collider on its body's own object stands where the body does, which the body
+            // keeps while its chain stands still.
+            e.ReadPose = -1;
+            if (!owner || owner->Place != e.Place || !IsPoseKept(*owner)) {
+                e.ReadPose = static_cast<int>(ReadPoses.size());
+                ReadPoses.emplace_back();
+                // A root's placement is its own: read at once, while its transform is at hand.
+                // Chains are climbed together once the stretch is gathered.
+                if (!e.Place->Parent()) {
+                    ReadPoses.back() = WorldPose(*e.Place);
+                } else {
+                    ReadFrom.push_back(e.Place);
+                    ReadTo.push_back(e.ReadPose);
+                }
+            }
+        }
+        if (ReadPoses.size() >= StretchReads || Visits.size() >= StretchVisits)
+            SyncVisits(stepping);
     }
-    const int body = findBodies || e.IsDirty ? FindBody(c) : e.Body;
-    const Pose pose = WorldPose(c.GetTransform());
+    SyncVisits(stepping);
+}
+
+void PhysicsWorld::Impl::SyncVisits(bool stepping) {
+    std::array<Pose, StretchReads> climbed;
+    WorldPoses(ReadFrom.data(), climbed.data(), ReadFrom.size());
+    for (size_t i = 0; i < ReadFrom.size(); ++i)
+        ReadPoses[static_cast<size_t>(ReadTo[i])] = climbed[i];
+    for (const int slot : Visits) {
+        ColliderEntry& e = *Colliders[static_cast<size_t>(slot)];
+        if (!e.IsRead) {
+            NoteMover(e, BodyOf(e));
+            continue;
+        }
+        BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
+        if (e.ReadPose < 0) {
+            SyncCollider(e, stepping, e.ReadBody, owner->Placement);
+            continue;
+        }
+        const Pose& pose = ReadPoses[static_cast<size_t>(e.ReadPose)];
+        // A simulated body reads its placement next (SyncBodies): it keeps the one read here.
+        if (owner && owner->Rigid && owner->Place == e.Place)
+            KeepPose(*owner, pose);
+        SyncCollider(e, stepping, e.ReadBody, pose);
+    }
+    ReadFrom.clear();
+    ReadTo.clear();
+    ReadPoses.clear();
+    Visits.clear();
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, int body, const Pose& pose) {
+    Collider& c = *e.Owner;
+    const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
     PlacedShape placed;
     const bool hasShape = PlaceShape(c, pose, placed);
-    const BodyEntry* owner = body >= 0 ? Bodies[static_cast<size_t>(body)].get() : nullptr;
     Role role = Role::None;
     if (hasShape) {
         if (!owner)
@@ -349,8 +432,11 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
         if (!((layers >> b.BuiltLayer) & 1u))
             continue;
         Rigidbody& rb = *b.Owner;
-        if (b.WantsDynamic &&
-            (std::max(rb.Mass, SmallestMass) != b.BuiltMass || LayerOf(rb.GetGameObject()) != b.BuiltLayer))
+        // A simulated body is rebuilt for a new mass or layer (while no object has changed layer
+        // since the last full sync, the layer it was built on still holds).
+        if (b.WantsDynamic && (std::max(rb.Mass, SmallestMass) != b.BuiltMass ||
+                               (SyncedLayers != GameObject::LayerChanges() &&
+                                LayerOf(rb.GetGameObject()) != b.BuiltLayer)))
             b.IsDirty = true;
         if (b.IsDirty)
             RebuildBody(b);
@@ -359,7 +445,7 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
             rb.pendingAcceleration = Vector3(0.0f);
             continue;
         }
-        const Pose pose = WorldPose(rb.GetTransform());
+        const Pose pose = PoseOf(b);
         if (!(pose == b.Written)) {
             // Moved by code since the last step: the body goes where the object is.
             b.Rigid->setWorldTransform(btTransform(ToBt(pose.Rotation), ToBt(pose.Position)));
@@ -383,9 +469,7 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
 void PhysicsWorld::Impl::SyncLayers(uint32_t layers) {
     // In collider order, as a full sync goes, so that the bounds refreshed here reach the
     // broadphase in the same order.
-    for (auto& slot : Colliders)
-        if (slot && ((layers >> slot->Layer) & 1u))
-            SyncCollider(*slot, false, false);
+    SyncColliders(false, false, layers);
     SyncBodies(false, 0, layers);
     LeftLayers |= ~layers;
     const uint64_t now = Transform::PlacementChanges();
@@ -404,8 +488,11 @@ bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
     if (w.ShapeSize == 0)
         return false; // no fields named, or too many to keep: compared as built
     const BodyEntry* owner = BodyOf(e);
-    return c.GetTransform().IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
-           LayerOf(c.GetGameObject()) == e.Layer && (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
+    // While no object has changed layer since the last full sync, every collider it synced is on
+    // the layer it was built on: the object need not be asked.
+    return e.Place->IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
+           (SyncedLayers == GameObject::LayerChanges() || LayerOf(c.GetGameObject()) == e.Layer) &&
+           (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
 }
 
 void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
@@ -527,7 +614,7 @@ void PhysicsWorld::Impl::WriteBack() {
         Rigidbody& rb = *b.Owner;
         const btTransform& t = b.Rigid->getWorldTransform();
         rb.GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
-        b.Written = WorldPose(rb.GetTransform());
+        b.Written = PoseOf(b);
         rb.velocity = FromBt(b.Rigid->getLinearVelocity());
         rb.angularVelocity = FromBt(b.Rigid->getAngularVelocity());
         // Queries before the next step look for the body where it now is.

@@ -20,6 +20,10 @@ struct Pose {
 
 // The world placement of a transform, composed up the chain of parents (skew ignored).
 Pose WorldPose(const Transform& transform);
+// The world placements of `count` transforms, each bit for bit what WorldPose gives it; where the
+// processor allows, the chains are climbed together, four to a vector and two vectors at a time,
+// which hides the latency of each.
+void WorldPoses(const Transform* const* transforms, Pose* poses, size_t count);
 
 // A shape placed in the world: its centre and rotation.
 struct PlacedShape {
