@@ -329,6 +329,7 @@ void Canvas::Replay(uint32_t at, const Parent& parent, int64_t frame) {
             e.Alpha = here.Alpha;
             e.BlocksRaycasts = here.Blocks;
             e.Clip = clip;
+            e.Screen = s.Rect->screenRect;
         }
     }
     for (uint32_t j = at + 1; j < s.End; j = seen[j].End)
@@ -418,7 +419,12 @@ Canvas::Stamp Canvas::Now() { return {Object::CreatedCount(), Object::LiveCount(
 // a later value differs, the full pass that follows lays out the very same rectangles (the tree
 // kept its shape) and marks them again.
 bool Canvas::ValuesUnchanged(int64_t frame) const {
-    for (const WatchedRect& w : watchedRects) {
+    constexpr size_t Ahead = 4;
+    for (size_t i = 0; i < watchedRects.size(); ++i) {
+        // The rectangles lie apart in memory, seldom still cached from the last frame.
+        if (i + Ahead < watchedRects.size())
+            __builtin_prefetch(InputBlock(*watchedRects[i + Ahead].Rect));
+        const WatchedRect& w = watchedRects[i];
         if (std::memcmp(InputBlock(*w.Rect), &w.Was, sizeof(RectInputs)) != 0 && !(InputsOf(*w.Rect) == w.Was))
             return false;
         w.Rect->layoutFrame = frame;
@@ -555,11 +561,11 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame, uint
         const std::optional<Engine::Rect> clip = masks ? parent.Clip : here.Clip;
         if (!moreGraphics) {
             for (size_t i = 0; i < drawnCount; ++i)
-                graphics.push_back({drawn[i], rt, here.Alpha, here.Blocks, clip});
+                graphics.push_back({drawn[i], rt, here.Alpha, here.Blocks, clip, rt->screenRect});
         } else {
             for (const auto& c : object.Components())
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->Enabled())
-                    graphics.push_back({g, rt, here.Alpha, here.Blocks, clip});
+                    graphics.push_back({g, rt, here.Alpha, here.Blocks, clip, rt->screenRect});
         }
     }
     seen[at].GraphicCount = static_cast<uint32_t>(graphics.size()) - seen[at].FirstGraphic;
@@ -674,11 +680,12 @@ Engine::Rect Canvas::ComputeLocalRect(const RectTransform& rt) {
 }
 
 const Canvas::Entry* Canvas::Raycast(Vector2 p) const {
+    // What the entry holds first, the graphic only for an entry under the point.
     for (size_t i = graphics.size(); i-- > 0;) {
         const Entry& e = graphics[i];
-        if (!e.Target->RaycastTarget || !e.BlocksRaycasts || e.Target->IsDestroyed())
+        if (!e.BlocksRaycasts || !e.Screen.Contains(p) || (e.Clip && !e.Clip->Contains(p)))
             continue;
-        if (!e.Rect->ScreenRect().Contains(p) || (e.Clip && !e.Clip->Contains(p)))
+        if (!e.Target->RaycastTarget || e.Target->IsDestroyed())
             continue;
         return &e;
     }

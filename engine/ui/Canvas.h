@@ -83,6 +83,7 @@ public:
         float Alpha = 1;                 // product of the groups' alphas
         bool BlocksRaycasts = true;      // every group above allows ray casts
         std::optional<Engine::Rect> Clip; // the masks above, in screen pixels
+        Engine::Rect Screen;              // the rectangle's screen rectangle in that pass
     };
     // The enabled graphics of the last pass in drawing order (the first is drawn first).
     const std::vector<Entry>& Graphics() const { return graphics; }
