@@ -15,7 +15,7 @@ std::string Component::TypeName() const { return TypeRegistry::Global().NameOf(t
 void Behaviour::SetEnabled(bool value) {
     if (enabled == value)
         return;
-    ++GameObject::structureChanges;
+    GetGameObject().NoteStructureChange();
     if (value)
         GetWorld().EnableBehaviour(*this);
     else

@@ -29,10 +29,16 @@ void GameObject::RefreshActiveInHierarchy() {
         ChildObject(i).RefreshActiveInHierarchy();
 }
 
+void GameObject::NoteStructureChange() {
+    ++structureChanges;
+    if (transform)
+        transform->NoteSubtreeChange();
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf == value || IsDestroyed())
         return;
-    ++structureChanges;
+    NoteStructureChange();
     if (!value) {
         const size_t batch = world->BeginDeactivation(*this);
         activeSelf = false;
@@ -66,7 +72,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     component->gameObject = this;
     components.push_back(std::move(component));
-    ++structureChanges;
+    NoteStructureChange();
     world->OnComponentAttached(*this, ref);
     return ref;
 }

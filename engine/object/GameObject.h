@@ -40,7 +40,7 @@ public:
     // or child order, or any behaviour's enabled flag, has been set to something new. Parents are
     // counted by Transform::HierarchyChanges and objects made or destroyed by Object's counts:
     // while all of them stay the same, a tree's shape, activity and enabled flags read earlier
-    // still hold.
+    // still hold. Transform::SubtreeStamp tells the same of one subtree.
     static uint64_t StructureChanges() { return structureChanges; }
     const std::string& Tag() const { return tag; }
     // The world keeps a list of its tagged objects, so that a search by tag looks at them only.
@@ -102,6 +102,9 @@ private:
     // Recomputes the active-in-hierarchy flag of this object and its descendants from the
     // parent's; to be called whenever an active flag or a parent changes.
     void RefreshActiveInHierarchy();
+    // Counts a change of this object's active flag, component list, child order or a behaviour's
+    // enabled flag, program-wide and in the subtree stamps up its chain.
+    void NoteStructureChange();
 
     static inline uint64_t layerChanges = 0;
     static inline uint64_t structureChanges = 0;

@@ -134,7 +134,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     Scene* scene = &go.GetScene();
     world.DetachFromParentOrScene(go);
-    NoteNewParent();
+    NoteNewParent(newParent);
     if (newParent) {
         parent = newParent;
         newParent->children.push_back(this);
@@ -176,14 +176,14 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto move = [index](auto& list, auto* item) {
+    auto move = [this, index](auto& list, auto* item) {
         auto it = std::find(list.begin(), list.end(), item);
         if (it == list.end())
             return;
         list.erase(it);
         int i = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + i, item);
-        ++GameObject::structureChanges;
+        GetGameObject().NoteStructureChange();
     };
     if (parent)
         move(parent->children, this);

@@ -96,6 +96,11 @@ public:
                 return false;
         return true;
     }
+    // Moves whenever the shape of this object's subtree (the object itself included) changes: an
+    // object made below it, destroyed or moved out or in, a child order, an active flag, a component
+    // list or a behaviour's enabled flag set to something new. While it stays the same, the subtree's
+    // shape, activity and enabled flags read earlier still hold, whatever happens in other trees.
+    uint64_t SubtreeStamp() const { return subtreeStamp; }
 
 private:
     void Note() {
@@ -117,12 +122,22 @@ private:
         for (Transform* child : children)
             child->MarkWorldStale();
     }
-    static void NoteNewParent() {
+    // `changed` is the parent that gains or loses a child (null: a scene's roots).
+    static void NoteNewParent(Transform* changed) {
         ++placementChanges;
         ++hierarchyChanges;
+        if (changed)
+            changed->NoteSubtreeChange();
+    }
+    // Gives this transform and every one up the chain a new subtree stamp.
+    void NoteSubtreeChange() {
+        const uint64_t stamp = ++subtreeChanges;
+        for (Transform* t = this; t; t = t->parent)
+            t->subtreeStamp = stamp;
     }
     static inline uint64_t placementChanges = 0;
     static inline uint64_t hierarchyChanges = 0;
+    static inline uint64_t subtreeChanges = 0;
 
     friend class World;
     friend class GameObject;
@@ -131,6 +146,7 @@ private:
     Vector3 localScale{1.0f};
     Transform* parent = nullptr;
     uint64_t placementStamp = 0;
+    uint64_t subtreeStamp = 0;
     std::vector<Transform*> children;
     mutable Matrix4x4 localToWorld{1.0f};
     mutable Matrix4x4 worldToLocal{1.0f};

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <cstdint>
 
@@ -177,28 +179,37 @@ void Canvas::Rebuild() {
         root.Local = {0, 0, Screen::Width() / s, Screen::Height() / s};
     }
     GameObject& self = GetGameObject();
-    if (seenValid && root.Origin == seenRoot.Origin && root.Scale == seenRoot.Scale &&
-        root.Local == seenRoot.Local && screen == seenScreen) {
-        const Stamp now = Now();
-        bool same = false;
-        if (now == seenStamp && self.ActiveSelf() && !self.IsDestroyed()) {
-            // Nothing anywhere was made, destroyed, moved, activated, deactivated, enabled or
-            // disabled, and no component was added: the tree below is as the walk would find it.
-            same = ValuesUnchanged();
-            if (same)
-                for (const WatchedRect& w : watchedRects)
-                    w.Rect->layoutFrame = frame;
-        } else {
+    const bool rootSame = root.Origin == seenRoot.Origin && root.Scale == seenRoot.Scale &&
+                          root.Local == seenRoot.Local && screen == seenScreen;
+    if (seenValid) {
+        const uint64_t subtree = self.GetTransform().SubtreeStamp();
+        if (subtree == seenSubtree && !seenNaN && self.ActiveSelf() && !self.IsDestroyed()) {
+            // Nothing below was made, destroyed, moved, activated, deactivated, enabled or
+            // disabled, and no component came or went: the tree is as the walk would find it.
+            if (rootSame && ValuesUnchanged(frame)) {
+                seenStamp = Now();
+                if (own)
+                    own->layoutFrame = frame;
+                return;
+            }
+            // Only values changed (or where the canvas lies): the recorded tree is laid out again,
+            // from the canvas down when it moved, otherwise below what changed.
+            ++passes;
+            Relayout(root, screen, rootSame, frame);
+            seenStamp = Now();
+            return;
+        }
+        if (rootSame) {
+            ++walks;
             size_t at = 0;
             // While no object was made or destroyed anywhere, every component list is as recorded.
-            const bool sameObjects = now.Created == seenStamp.Created && now.Live == seenStamp.Live;
-            same = Unchanged(self, at, frame, sameObjects) && at == seen.size();
-        }
-        if (same) {
-            seenStamp = now;
-            if (own)
-                own->layoutFrame = frame;
-            return;
+            if (Unchanged(self, at, frame, Now() == seenStamp) && at == seen.size()) {
+                seenSubtree = subtree;
+                seenStamp = Now();
+                if (own)
+                    own->layoutFrame = frame;
+                return;
+            }
         }
     }
     ++passes;
@@ -210,10 +221,27 @@ void Canvas::Rebuild() {
     watchedGroups.clear();
     watchedLayouts.clear();
     seenValid = true;
+    seenNaN = false;
     seenStamp = Now();
+    seenSubtree = self.GetTransform().SubtreeStamp();
+    PlaceOwn(root, screen, frame);
+    const size_t selfAt = Record(self, true);
+    if (CanvasGroup* g = self.GetComponent<CanvasGroup>())
+        seen[selfAt].Group = g;
+    ApplyRootGroup(seen[selfAt], root);
+    seen[selfAt].Descended = true;
+    seen[selfAt].ChildCount = static_cast<uint32_t>(self.ChildObjectCount());
+    RecordValues(seen[selfAt]);
+    for (size_t i = 0; i < self.ChildObjectCount(); ++i)
+        Visit(self.ChildObject(i), root, frame, static_cast<uint32_t>(selfAt));
+    seen[selfAt].End = static_cast<uint32_t>(seen.size());
+    TellResized();
+}
+
+void Canvas::PlaceOwn(const Parent& root, const Engine::Rect& screen, int64_t frame) {
     seenRoot = root;
     seenScreen = screen;
-    if (own) {
+    if (RectTransform* own = GetComponent<RectTransform>()) {
         own->localRect = root.Local;
         own->screenRect = screen;
         own->pixelOrigin = root.Origin;
@@ -221,23 +249,91 @@ void Canvas::Rebuild() {
         own->canvas = this;
         own->layoutFrame = frame;
     }
-    const size_t selfAt = Record(self, true);
-    if (CanvasGroup* g = self.GetComponent<CanvasGroup>()) {
+}
+
+void Canvas::ApplyRootGroup(const Seen& self, Parent& root) {
+    if (const CanvasGroup* g = self.Group) {
         root.Alpha = std::clamp(g->Alpha, 0.0f, 1.0f);
         root.Blocks = g->BlocksRaycasts;
         root.Interactable = g->Interactable;
-        seen[selfAt].Group = g;
     }
-    seen[selfAt].Descended = true;
-    seen[selfAt].ChildCount = static_cast<uint32_t>(self.ChildObjectCount());
-    RecordValues(seen[selfAt]);
-    for (size_t i = 0; i < self.ChildObjectCount(); ++i)
-        Visit(self.ChildObject(i), root, frame);
+}
+
+void Canvas::TellResized() {
     for (const Handle<RectTransform>& h : resized)
         if (RectTransform* rt = h.Get())
             for (const auto& c : rt->GetGameObject().Components())
                 if (auto* b = dynamic_cast<UIBehaviour*>(c.get()); b && !b->IsDestroyed())
                     b->OnRectTransformDimensionsChange();
+}
+
+bool Canvas::ValuesDiffer(const Seen& s) {
+    if (s.Rect && !(InputsOf(*s.Rect) == s.RectWas))
+        return true;
+    if (s.Group && (s.Group->Alpha != s.Alpha || s.Group->BlocksRaycasts != s.Blocks ||
+                    s.Group->Interactable != s.Interactable))
+        return true;
+    return s.Layout && (s.Layout->Vertical != s.Vertical || s.Layout->Spacing != s.Spacing);
+}
+
+void Canvas::Relayout(Parent root, const Engine::Rect& screen, bool rootSame, int64_t frame) {
+    resized.clear();
+    const Seen& self = seen[0];
+    if (!rootSame || ValuesDiffer(self)) {
+        PlaceOwn(root, screen, frame);
+        RefreshValues(seen[0]);
+        ApplyRootGroup(seen[0], root);
+        for (uint32_t j = 1; j < self.End; j = seen[j].End)
+            Replay(j, root, frame);
+    } else {
+        // Below what changed, from the rectangle that arranges it when it is one of a layout
+        // group's children (its size moves its siblings); every other part stands as it was.
+        for (uint32_t i = 1; i < self.End;) {
+            const Seen& s = seen[i];
+            if (!s.Active || !s.Descended) {
+                i = s.End;
+                continue;
+            }
+            if (!ValuesDiffer(s)) {
+                ++i;
+                continue;
+            }
+            uint32_t from = i;
+            if (const Seen& up = seen[s.ParentAt]; s.ParentAt != 0 && up.Layout && up.Rect)
+                from = s.ParentAt;
+            Replay(from, seen[from].Above, frame);
+            i = seen[from].End;
+        }
+        if (RectTransform* own = GetComponent<RectTransform>())
+            own->layoutFrame = frame;
+    }
+    // What the replay did not reach is as the last pass left it, and is laid out in this frame.
+    for (const WatchedRect& w : watchedRects)
+        w.Rect->layoutFrame = frame;
+    TellResized();
+}
+
+// Lays out a recorded object and what is below it again, as Visit would with the same tree.
+void Canvas::Replay(uint32_t at, const Parent& parent, int64_t frame) {
+    Seen& s = seen[at];
+    if (!s.Active || !s.Descended)
+        return;
+    RefreshValues(s);
+    s.Above = parent;
+    Parent here;
+    Place(s, parent, here, frame);
+    if (s.Rect) {
+        const std::optional<Engine::Rect> clip = s.Masks ? parent.Clip : here.Clip;
+        for (uint32_t k = s.FirstGraphic; k < s.FirstGraphic + s.GraphicCount; ++k) {
+            Entry& e = graphics[k];
+            e.Alpha = here.Alpha;
+            e.BlocksRaycasts = here.Blocks;
+            e.Clip = clip;
+            e.Screen = s.Rect->screenRect;
+        }
+    }
+    for (uint32_t j = at + 1; j < s.End; j = seen[j].End)
+        Replay(j, here, frame);
 }
 
 size_t Canvas::Record(GameObject& object, bool root) {
@@ -264,34 +360,75 @@ size_t Canvas::Record(GameObject& object, bool root) {
     return at;
 }
 
+namespace {
+
+bool IsNaN(Vector2 v) { return std::isnan(v.x) || std::isnan(v.y); }
+
+// The six fields a layout pass reads from a rectangle, as they lie in it, from AnchorMin on.
+const void* InputBlock(const RectTransform& r) {
+    assert(reinterpret_cast<const char*>(&r.Scale) - reinterpret_cast<const char*>(&r.AnchorMin) ==
+           5 * sizeof(Vector2));
+    return &r.AnchorMin;
+}
+
+} // namespace
+
 void Canvas::RecordValues(Seen& s) {
     if (s.Rect) {
+        s.RectWatch = static_cast<uint32_t>(watchedRects.size());
+        watchedRects.push_back({s.Rect, {}});
+    }
+    if (s.Group) {
+        s.GroupWatch = static_cast<uint32_t>(watchedGroups.size());
+        watchedGroups.push_back({s.Group, 0, false, false});
+    }
+    if (s.Layout) {
+        s.LayoutWatch = static_cast<uint32_t>(watchedLayouts.size());
+        watchedLayouts.push_back({s.Layout, 0, false});
+    }
+    RefreshValues(s);
+}
+
+void Canvas::RefreshValues(Seen& s) {
+    if (s.Rect) {
         s.RectWas = InputsOf(*s.Rect);
-        watchedRects.push_back({s.Rect, s.RectWas});
+        watchedRects[s.RectWatch].Was = s.RectWas;
+        const RectInputs& r = s.RectWas;
+        if (IsNaN(r.AnchorMin) || IsNaN(r.AnchorMax) || IsNaN(r.Pivot) || IsNaN(r.AnchoredPosition) ||
+            IsNaN(r.SizeDelta) || IsNaN(r.Scale))
+            seenNaN = true;
     }
     if (s.Group) {
         s.Alpha = s.Group->Alpha;
         s.Blocks = s.Group->BlocksRaycasts;
         s.Interactable = s.Group->Interactable;
-        watchedGroups.push_back({s.Group, s.Alpha, s.Blocks, s.Interactable});
+        watchedGroups[s.GroupWatch] = {s.Group, s.Alpha, s.Blocks, s.Interactable};
     }
     if (s.Layout) {
         s.Vertical = s.Layout->Vertical;
         s.Spacing = s.Layout->Spacing;
-        watchedLayouts.push_back({s.Layout, s.Spacing, s.Vertical});
+        watchedLayouts[s.LayoutWatch] = {s.Layout, s.Spacing, s.Vertical};
     }
 }
 
-Canvas::Stamp Canvas::Now() {
-    return {Object::CreatedCount(), Object::LiveCount(), Transform::HierarchyChanges(), GameObject::StructureChanges()};
-}
+Canvas::Stamp Canvas::Now() { return {Object::CreatedCount(), Object::LiveCount()}; }
 
-// The values compared as the walk compares them (floats by value, so that a NaN always reads as
-// changed and -0 as 0).
-bool Canvas::ValuesUnchanged() const {
-    for (const WatchedRect& w : watchedRects)
-        if (!(InputsOf(*w.Rect) == w.Was))
+// The values compared as the walk compares them, floats by value: a rectangle's equal bits are
+// equal values (no NaN was recorded, see seenNaN), and bits that differ are compared again by
+// value, so that -0 still reads as 0. Every rectangle found unchanged is marked as laid out in this frame: when
+// a later value differs, the full pass that follows lays out the very same rectangles (the tree
+// kept its shape) and marks them again.
+bool Canvas::ValuesUnchanged(int64_t frame) const {
+    constexpr size_t Ahead = 4;
+    for (size_t i = 0; i < watchedRects.size(); ++i) {
+        // The rectangles lie apart in memory, seldom still cached from the last frame.
+        if (i + Ahead < watchedRects.size())
+            __builtin_prefetch(InputBlock(*watchedRects[i + Ahead].Rect));
+        const WatchedRect& w = watchedRects[i];
+        if (std::memcmp(InputBlock(*w.Rect), &w.Was, sizeof(RectInputs)) != 0 && !(InputsOf(*w.Rect) == w.Was))
             return false;
+        w.Rect->layoutFrame = frame;
+    }
     for (const WatchedGroup& w : watchedGroups)
         if (w.Group->Alpha != w.Alpha || w.Group->BlocksRaycasts != w.Blocks || w.Group->Interactable != w.Interactable)
             return false;
@@ -351,13 +488,14 @@ bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameO
     return true;
 }
 
-void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
+void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame, uint32_t parentAt) {
     const size_t at = Record(object, false);
+    seen[at].ParentAt = parentAt;
+    seen[at].End = static_cast<uint32_t>(at + 1);
     if (!seen[at].Active)
         return;
     const size_t firstComponent = seen[at].FirstComponent;
     bool nested = false;
-    Parent here = parent;
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
     bool masks = false;
@@ -410,12 +548,39 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         s.Rect = rt;
         s.Group = group;
         s.Layout = layoutGroup;
+        s.Masks = masks;
         s.Descended = true;
         s.ChildCount = static_cast<uint32_t>(object.ChildObjectCount());
+        s.Above = parent;
         RecordValues(s);
     }
-    if (layoutGroup && rt)
-        Arrange(object, *layoutGroup);
+    Parent here;
+    Place(seen[at], parent, here, frame);
+    seen[at].FirstGraphic = static_cast<uint32_t>(graphics.size());
+    if (rt) {
+        const std::optional<Engine::Rect> clip = masks ? parent.Clip : here.Clip;
+        if (!moreGraphics) {
+            for (size_t i = 0; i < drawnCount; ++i)
+                graphics.push_back({drawn[i], rt, here.Alpha, here.Blocks, clip, rt->screenRect});
+        } else {
+            for (const auto& c : object.Components())
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->Enabled())
+                    graphics.push_back({g, rt, here.Alpha, here.Blocks, clip, rt->screenRect});
+        }
+    }
+    seen[at].GraphicCount = static_cast<uint32_t>(graphics.size()) - seen[at].FirstGraphic;
+    for (size_t i = 0; i < object.ChildObjectCount(); ++i)
+        Visit(object.ChildObject(i), here, frame, static_cast<uint32_t>(at));
+    seen[at].End = static_cast<uint32_t>(seen.size());
+}
+
+// One object's part of a pass: its layout group arranges its children, its rectangle is placed
+// inside the parent's, its group and mask apply; `here` is what its children are placed in.
+void Canvas::Place(const Seen& s, const Parent& parent, Parent& here, int64_t frame) {
+    here = parent;
+    RectTransform* rt = s.Rect;
+    if (s.Layout && rt)
+        Arrange(rt->GetGameObject(), *s.Layout);
     if (rt) {
         const Engine::Rect& p = parent.Local;
         const Vector2 pmin{p.xMin(), p.yMin()}, psize{p.width, p.height};
@@ -437,7 +602,7 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         here.Scale = rt->pixelScale;
         here.Local = rt->localRect;
     }
-    if (group) {
+    if (const CanvasGroup* group = s.Group) {
         // Kept in [0, 1]: an animation curve may overshoot its keys.
         here.Alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
         here.Blocks = here.Blocks && group->BlocksRaycasts;
@@ -449,22 +614,9 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame) {
         rt->interactable = here.Interactable;
         rt->canvas = this;
         rt->layoutFrame = frame;
-        if (masks)
+        if (s.Masks)
             here.Clip = Intersect(here.Clip, rt->screenRect);
     }
-    if (rt) {
-        const std::optional<Engine::Rect> clip = masks ? parent.Clip : here.Clip;
-        if (!moreGraphics) {
-            for (size_t i = 0; i < drawnCount; ++i)
-                graphics.push_back({drawn[i], rt, here.Alpha, here.Blocks, clip});
-        } else {
-            for (const auto& c : object.Components())
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->Enabled())
-                    graphics.push_back({g, rt, here.Alpha, here.Blocks, clip});
-        }
-    }
-    for (size_t i = 0; i < object.ChildObjectCount(); ++i)
-        Visit(object.ChildObject(i), here, frame);
 }
 
 void Canvas::Arrange(GameObject& object, const LayoutGroup& group) {
@@ -528,11 +680,12 @@ Engine::Rect Canvas::ComputeLocalRect(const RectTransform& rt) {
 }
 
 const Canvas::Entry* Canvas::Raycast(Vector2 p) const {
+    // What the entry holds first, the graphic only for an entry under the point.
     for (size_t i = graphics.size(); i-- > 0;) {
         const Entry& e = graphics[i];
-        if (!e.Target->RaycastTarget || !e.BlocksRaycasts || e.Target->IsDestroyed())
+        if (!e.BlocksRaycasts || !e.Screen.Contains(p) || (e.Clip && !e.Clip->Contains(p)))
             continue;
-        if (!e.Rect->ScreenRect().Contains(p) || (e.Clip && !e.Clip->Contains(p)))
+        if (!e.Target->RaycastTarget || e.Target->IsDestroyed())
             continue;
         return &e;
     }

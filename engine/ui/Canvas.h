@@ -72,6 +72,10 @@ public:
     void Invalidate() { seenValid = false; }
     // Full layout passes this canvas has made (the checks that found nothing changed not counted).
     uint64_t LayoutPasses() const { return passes; }
+    // Checks that had to walk the tree to tell whether anything changed (something below the
+    // canvas was made, destroyed, moved, reordered, activated, deactivated, enabled or disabled,
+    // or a component came or went, since the tree was last found as recorded).
+    uint64_t TreeWalks() const { return walks; }
 
     struct Entry {
         Graphic* Target = nullptr;
@@ -79,6 +83,7 @@ public:
         float Alpha = 1;                 // product of the groups' alphas
         bool BlocksRaycasts = true;      // every group above allows ray casts
         std::optional<Engine::Rect> Clip; // the masks above, in screen pixels
+        Engine::Rect Screen;              // the rectangle's screen rectangle in that pass
     };
     // The enabled graphics of the last pass in drawing order (the first is drawn first).
     const std::vector<Entry>& Graphics() const { return graphics; }
@@ -118,7 +123,7 @@ private:
         bool Interactable = true;
         std::optional<Engine::Rect> Clip;
     };
-    void Visit(GameObject& object, const Parent& parent, int64_t frame);
+    void Visit(GameObject& object, const Parent& parent, int64_t frame, uint32_t parentAt);
     // What the last pass read, kept to tell whether another would come out the same: the objects
     // in the order the pass walked them, each with its components and the values read from them.
     struct RectInputs {
@@ -129,7 +134,15 @@ private:
         ObjectId Id;
         bool Active = false;
         bool Descended = false; // its children were walked (not a nested canvas)
+        bool Masks = false;
         uint32_t FirstComponent = 0, ComponentCount = 0, ChildCount = 0;
+        // The entries of the parent and one past the last below this one (the objects are kept
+        // in the order walked, parents first); its graphics in the drawing list; its values in
+        // the watched lists.
+        uint32_t ParentAt = 0, End = 0;
+        uint32_t FirstGraphic = 0, GraphicCount = 0;
+        uint32_t RectWatch = 0, GroupWatch = 0, LayoutWatch = 0;
+        Parent Above; // what it was placed in
         RectTransform* Rect = nullptr;
         RectInputs RectWas{};
         CanvasGroup* Group = nullptr;
@@ -144,7 +157,19 @@ private:
         signed char Enabled = -1; // a graphic's enabled flag, -1 for other components
     };
     size_t Record(GameObject& object, bool root);
+    // Adds the values of an object's rectangle, group and layout group to the record, and reads
+    // them again into it.
     void RecordValues(Seen& seen);
+    void RefreshValues(Seen& seen);
+    static bool ValuesDiffer(const Seen& seen);
+    void Place(const Seen& seen, const Parent& parent, Parent& here, int64_t frame);
+    // A pass over the recorded tree when only values changed, and its part for one object.
+    void Relayout(Parent root, const Engine::Rect& screen, bool rootSame, int64_t frame);
+    void Replay(uint32_t at, const Parent& parent, int64_t frame);
+    void PlaceOwn(const Parent& root, const Engine::Rect& screen, int64_t frame);
+    static void ApplyRootGroup(const Seen& self, Parent& root);
+    // Tells the objects whose rectangle changed size in the pass.
+    void TellResized();
     bool Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const;
     static RectInputs InputsOf(const RectTransform& rect);
     std::vector<Seen> seen;
@@ -153,13 +178,19 @@ private:
     Engine::Rect seenScreen;
     // False until a pass was recorded, and after one that met something being destroyed.
     bool seenValid = false;
-    // The program's counts of objects made and live, of parent changes and of changes to active
-    // flags, component lists, child orders and enabled flags: while none moved since the tree was
-    // last known to be as recorded, only the values below need comparing.
+    // The canvas object's subtree stamp when the tree was last known to be as recorded: while it
+    // stays, nothing below was made, destroyed, moved, reordered, activated, deactivated, enabled
+    // or disabled and no component came or went, so only the values below need comparing. Changes
+    // in other trees leave it be.
+    uint64_t seenSubtree = 0;
+    // A recorded rectangle value is not a number: it never compares equal, so every check walks
+    // the tree (the values are compared by their bits first).
+    bool seenNaN = false;
+    // The program's counts of objects made and live at that time: while neither moved, the
+    // component lists met in a walk hold the very components recorded.
     struct Stamp {
         uint64_t Created = 0;
         size_t Live = 0;
-        uint64_t Hierarchy = 0, Structure = 0;
         bool operator==(const Stamp&) const = default;
     };
     static Stamp Now();
@@ -168,7 +199,7 @@ private:
     // by side, so that a frame in which the tree kept its shape compares them without a walk.
     struct WatchedRect {
         RectTransform* Rect;
-        RectInputs Was;
+        RectInputs Was; // laid out as the rectangle's own six fields, AnchorMin first
     };
     struct WatchedGroup {
         CanvasGroup* Group;
@@ -183,8 +214,9 @@ private:
     std::vector<WatchedRect> watchedRects;
     std::vector<WatchedGroup> watchedGroups;
     std::vector<WatchedLayout> watchedLayouts;
-    bool ValuesUnchanged() const;
+    bool ValuesUnchanged(int64_t frame) const;
     uint64_t passes = 0;
+    uint64_t walks = 0;
     // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;
     // false when it lies behind the camera or there is no camera.
     bool Project(Vector2& pivot, float& scale) const;

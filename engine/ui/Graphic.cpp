@@ -12,7 +12,15 @@ Color32 Color32::From(const Color& c) {
     return {k(c.r), k(c.g), k(c.b), k(c.a)};
 }
 
-RectTransform* UIBehaviour::Rect() const { return GetComponent<RectTransform>(); }
+RectTransform* UIBehaviour::Rect() const {
+    const uint64_t stamp = GetTransform().SubtreeStamp();
+    // A destroyed object takes its components with it without a new stamp of its own.
+    if (stamp != rectStamp || (rect && rect->IsDestroyed())) {
+        rect = GetComponent<RectTransform>();
+        rectStamp = stamp;
+    }
+    return rect;
+}
 
 void Shadow::ModifyMesh(VertexStream& stream, size_t first) {
     if (!Enabled())

@@ -70,6 +70,8 @@ public:
 
 private:
     friend class Canvas;
+    // First, next to the fields above: a check that finds them unchanged marks it.
+    int64_t layoutFrame = -1;
     Rect localRect;
     Rect screenRect;
     Vector2 pixelOrigin{0.0f};
@@ -80,7 +82,6 @@ private:
     bool blocksRaycasts = true;
     bool interactable = true;
     Canvas* canvas = nullptr;
-    int64_t layoutFrame = -1;
 };
 
 } // namespace Engine::UI

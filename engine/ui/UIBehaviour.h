@@ -6,6 +6,8 @@
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
+#include <cstdint>
+
 namespace Engine::UI {
 
 class RectTransform;
@@ -43,7 +45,13 @@ public:
     // During a layout pass, when this object's rectangle got a new size (the first pass included).
     virtual void OnRectTransformDimensionsChange() {}
 
+    // The object's rectangle, or null. Kept once found, while the object's subtree stamp says no
+    // component came or went there and the one found is not destroyed.
     RectTransform* Rect() const;
+
+private:
+    mutable RectTransform* rect = nullptr;
+    mutable uint64_t rectStamp = ~uint64_t{0};
 };
 
 } // namespace Engine::UI

@@ -121,7 +121,7 @@ GameObject& World::NewObject(std::string name, Scene* scene, Transform* parent, 
     building--;
     go.activeInHierarchy = active && (!parent || parent->GetGameObject().activeInHierarchy);
     if (parent) {
-        Transform::NoteNewParent();
+        Transform::NoteNewParent(parent);
         go.transform->parent = parent;
         parent->children.push_back(go.transform);
     } else {
@@ -333,7 +333,7 @@ void World::DestroyImmediate(Component& component) {
 void World::DetachFromParentOrScene(GameObject& go) {
     Transform& t = go.GetTransform();
     if (t.parent) {
-        Transform::NoteNewParent();
+        Transform::NoteNewParent(t.parent);
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
@@ -450,6 +450,7 @@ void World::DestroyComponentNow(Component& component) {
         deadBehaviours.push_back(b);
     }
     component.ReleaseIdentity();
+    go.GetTransform().NoteSubtreeChange();
     auto it = std::find_if(go.components.begin(), go.components.end(),
                            [&component](auto& p) { return p.get() == &component; });
     if (it != go.components.end()) {

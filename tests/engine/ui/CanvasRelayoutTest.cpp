@@ -7,6 +7,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,6 +157,23 @@ const Change Changes[] = {
          t.world.DestroyImmediate(*t.leaf->GetGameObject().GetComponent<UI::Image>());
          t.leaf->GetGameObject().AddComponent<UI::Image>().SetEnabled(false);
      }},
+    {"TwoChangesApart",
+     [](CanvasRelayoutTest& t) {
+         t.leaf->SizeDelta = {240, 150};
+         t.items[0]->SizeDelta = {150, 100};
+         t.group->Alpha = 0.5f;
+     }},
+    {"GraphicDestroyedDeepDown",
+     [](CanvasRelayoutTest& t) { t.world.DestroyImmediate(*t.leaf->GetGameObject().GetComponent<UI::Image>()); }},
+    {"MovedInFromAnotherTree",
+     [](CanvasRelayoutTest& t) {
+         GameObject& go = t.world.CreateGameObject("Stray");
+         auto& rt = go.AddComponent<UI::RectTransform>();
+         rt.SizeDelta = {30, 30};
+         go.AddComponent<UI::Image>();
+         go.GetTransform().SetParent(&t.inner->GetTransform(), false);
+     }},
+    {"MovedOutToTheSceneRoot", [](CanvasRelayoutTest& t) { t.leaf->GetTransform().SetParent(nullptr, false); }},
     {"DeepChildDeactivatedAndAnotherActivated",
      [](CanvasRelayoutTest& t) {
          t.dim->GetGameObject().SetActive(false);
@@ -165,6 +183,69 @@ const Change Changes[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachChange, CanvasChangeTest, testing::ValuesIn(Changes),
                          [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.Name); });
+
+// Objects made, destroyed, moved, activated or changed in another tree, as a fight makes and
+// destroys bullets and effects every frame: the canvas neither lays out again nor walks its tree
+// to find out.
+TEST_F(CanvasRelayoutTest, ChangesInAnotherTreeNeitherLayOutAgainNorWalkTheTree) {
+    GameObject& elsewhere = world.CreateGameObject("Elsewhere");
+    GameObject& child = world.CreateGameObject("Child", &elsewhere.GetTransform());
+    auto& image = child.AddComponent<UI::Image>();
+    world.CreateGameObject("Second", &elsewhere.GetTransform());
+    struct Case {
+        const char* Name;
+        std::function<void()> Apply;
+    };
+    const Case cases[] = {
+        {"a root object made", [&] { world.CreateGameObject("Bullet"); }},
+        {"a root object destroyed", [&] { world.DestroyImmediate(world.CreateGameObject("Spark")); }},
+        {"a child made elsewhere", [&] { world.CreateGameObject("Effect", &child.GetTransform()); }},
+        {"a child deactivated elsewhere", [&] { child.SetActive(false); }},
+        {"a child activated elsewhere", [&] { child.SetActive(true); }},
+        {"a behaviour disabled elsewhere", [&] { image.SetEnabled(false); }},
+        {"a component added elsewhere", [&] { child.AddComponent<UI::CanvasGroup>(); }},
+        {"a component destroyed elsewhere", [&] { world.DestroyImmediate(*child.GetComponent<UI::CanvasGroup>()); }},
+        {"children reordered elsewhere", [&] { child.GetTransform().SetAsLastSibling(); }},
+        {"moved between other trees", [&] { child.GetTransform().SetParent(nullptr); }},
+        {"a tree destroyed elsewhere", [&] { world.DestroyImmediate(elsewhere); }},
+    };
+    const uint64_t passes = canvas->LayoutPasses(), walks = canvas->TreeWalks();
+    const std::vector<double> before = Result();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Apply();
+        canvas->Rebuild();
+        EXPECT_EQ(canvas->LayoutPasses(), passes);
+        EXPECT_EQ(canvas->TreeWalks(), walks);
+    }
+    EXPECT_EQ(Result(), before);
+    // And a value below it still counts, as does a change of shape there.
+    leaf->SizeDelta.x += 10;
+    canvas->Rebuild();
+    EXPECT_EQ(canvas->LayoutPasses(), passes + 1);
+    world.CreateGameObject("Marker", &leaf->GetTransform());
+    canvas->Rebuild();
+    EXPECT_EQ(canvas->TreeWalks(), walks + 1);
+}
+
+// A canvas below another is laid out by itself; what changes below it is still below the outer
+// one, which checks again (and finds its own part as it was).
+TEST_F(CanvasRelayoutTest, AChangeBelowANestedCanvasReachesBothCanvases) {
+    UI::RectTransform& sub = AddRect("Sub", &frame->GetTransform(), {0, 0, 200, 200});
+    auto& nested = sub.GetGameObject().AddComponent<UI::Canvas>();
+    UI::RectTransform& deep = AddImage("Deep", &sub.GetTransform(), {0, 0, 50, 50});
+    canvas->Rebuild();
+    nested.Rebuild();
+    const uint64_t outerPasses = canvas->LayoutPasses(), outerWalks = canvas->TreeWalks();
+    const uint64_t innerPasses = nested.LayoutPasses();
+    deep.GetGameObject().SetActive(false);
+    canvas->Rebuild();
+    nested.Rebuild();
+    EXPECT_EQ(canvas->TreeWalks(), outerWalks + 1);
+    EXPECT_EQ(canvas->LayoutPasses(), outerPasses) << "the outer canvas stops at the nested one";
+    EXPECT_EQ(nested.LayoutPasses(), innerPasses + 1);
+    EXPECT_TRUE(nested.Graphics().empty());
+}
 
 TEST_F(CanvasRelayoutTest, ACanvasLaidOutWhileItsObjectIsInactiveStillFollowsChanges) {
     canvas->GetGameObject().SetActive(false);
