@@ -13,7 +13,15 @@ Vector3 Transform::LocalEulerAngles() const { return Math::EulerAngles(localRota
 
 void Transform::SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
 
-Vector3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vector3 Transform::Position() const {
+    if (!parent)
+        return localPosition;
+    if (!(kept & KeptPosition)) {
+        worldPosition = parent->TransformPoint(localPosition);
+        kept |= KeptPosition;
+    }
+    return worldPosition;
+}
 
 void Transform::SetPosition(Vector3 value) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
