@@ -104,7 +104,9 @@ void ParentConstraint::Apply() {
     placed = false;
     if (!(total > 0))
         return;
-    position /= total;
+    // Dividing by 1 leaves every value as it is, bit for bit.
+    if (total != 1.0f)
+        position /= total;
     rotation = Math::Normalize(rotation);
     Transform& self = GetTransform();
     if (w < 1.0f) {
