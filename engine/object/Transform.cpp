@@ -36,7 +36,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion value) {
-    SetLocalRotation(parent ? Math::Inverse(parent->Rotation()) * value : value);
+    SetLocalRotation(parent ? parent->InverseRotation() * value : value);
 }
 
 Vector3 Transform::EulerAngles() const { return Math::EulerAngles(Rotation()); }
@@ -99,7 +99,15 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 
 Vector3 Transform::TransformDirection(Vector3 d) const { return Rotation() * d; }
 
-Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Math::Inverse(Rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(Vector3 d) const { return InverseRotation() * d; }
+
+Quaternion Transform::InverseRotation() const {
+    if (!(kept & KeptInverseRotation)) {
+        inverseRotation = Math::Inverse(Rotation());
+        kept |= KeptInverseRotation;
+    }
+    return inverseRotation;
+}
 
 Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(LocalToWorldMatrix() * Vector4(v, 0.0f)); }
 

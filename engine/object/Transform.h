@@ -116,19 +116,21 @@ private:
     // The world values kept once computed, each with its own flag: the local-to-world matrix, the
     // world rotation (the product of the local rotations up the chain, in the order Rotation
     // multiplies them, so a kept one is the very value a fresh computation gives), the matrix's
-    // inverse and the world position (the parent's matrix applied to the local position, as
-    // Position computes it).
+    // inverse, the world position (the parent's matrix applied to the local position, as
+    // Position computes it) and the world rotation's inverse.
     enum Kept : uint8_t {
         KeptMatrix = 1,
         KeptRotation = 2,
         KeptInverse = 4,
         KeptPosition = 8,
+        KeptInverseRotation = 16,
         KeptNothing = 0,
-        KeptAll = 15
+        KeptAll = 31
     };
     // A transform with nothing kept has descendants with nothing kept (matrices, rotations and
-    // positions are computed from the parent's, which they make fresh on the way, and an inverse
-    // only from a fresh matrix): a subtree found stale needs no walk.
+    // positions are computed from the parent's, which they make fresh on the way, and inverses
+    // only from a fresh matrix or rotation): a subtree found stale needs no walk.
+    Quaternion InverseRotation() const;
     void MarkWorldStale() {
         if (kept == KeptNothing)
             return;
@@ -155,6 +157,7 @@ private:
     mutable Matrix4x4 worldToLocal{1.0f};
     mutable Quaternion worldRotation{1, 0, 0, 0};
     mutable Vector3 worldPosition{0.0f};
+    mutable Quaternion inverseRotation{1, 0, 0, 0};
     mutable uint8_t kept = KeptNothing;
 };
 

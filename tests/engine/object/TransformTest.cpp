@@ -271,7 +271,8 @@ TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeUpAndAcrossTheHierarchy)
     for (const Case& c : cases) {
         // Read first, so that every matrix, rotation and inverse is kept before the change.
         for (Transform* t : {&root, &mid, &leaf, &other})
-            (void)t->Position(), (void)t->Rotation(), (void)t->InverseTransformPoint(Vector3(0.0f));
+            (void)t->Position(), (void)t->Rotation(), (void)t->InverseTransformPoint(Vector3(0.0f)),
+                (void)t->InverseTransformDirection(Vector3(0.0f));
         c.change();
         for (Transform* t : {&root, &mid, &leaf, &other}) {
             // Kept values are the very ones a fresh computation gives, to the bit.
@@ -288,6 +289,8 @@ TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeUpAndAcrossTheHierarchy)
             EXPECT_EQ(t->Position(), t->Parent() ? t->Parent()->TransformPoint(t->LocalPosition()) : t->LocalPosition())
                 << c.what << ": " << t->Name();
             EXPECT_EQ(t->LocalToWorldMatrix(), ChainMatrix(*t)) << c.what << ": " << t->Name();
+            EXPECT_EQ(t->InverseTransformDirection(Vector3(1, 2, 3)), Math::Inverse(t->Rotation()) * Vector3(1, 2, 3))
+                << c.what << ": " << t->Name();
             const Matrix4x4 expected = ChainMatrix(*t);
             EXPECT_TRUE(Near(t->Position(), Vector3(expected[3]), Tolerance)) << c.what << ": " << t->Name();
             EXPECT_TRUE(Near(t->TransformPoint(Vector3(1, 2, 3)), Vector3(expected * Vector4(1, 2, 3, 1)), Tolerance))
