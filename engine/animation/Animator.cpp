@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace Engine {
@@ -343,7 +344,11 @@ void Animator::Evaluate(float deltaTime) {
 
     Transform& transform = GetTransform();
     deltaPosition = Math::Rotate(transform.Rotation(), displacement);
-    deltaRotation = Math::AngleAxis(turn, Vector3(0, 1, 0));
+    if (!turnMade || std::memcmp(&turn, &madeFromTurn, sizeof turn) != 0) {
+        deltaRotation = Math::AngleAxis(turn, Vector3(0, 1, 0));
+        madeFromTurn = turn;
+        turnMade = true;
+    }
     if (OnAnimatorMove) {
         OnAnimatorMove(deltaPosition, deltaRotation);
     } else if (ApplyRootMotion && (displacement != Vector3(0.0f) || turn != 0)) {

@@ -149,6 +149,9 @@ private:
     mutable std::vector<std::string> reported;
     Vector3 deltaPosition{0.0f};
     Quaternion deltaRotation{1, 0, 0, 0};
+    // The turn deltaRotation was last made from (made again only when the turn changes).
+    float madeFromTurn = 0;
+    bool turnMade = false;
 };
 
 } // namespace Engine

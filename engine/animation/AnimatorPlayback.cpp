@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -22,6 +23,8 @@ const AnimatorState& StateOf(const AnimatorController& c, size_t layer, int stat
 }
 
 bool Loops(const AnimatorState& state) { return state.Clip && state.Clip->Loop; }
+
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 } // namespace
 
@@ -38,8 +41,13 @@ AnimatorPlayback::AnimatorPlayback(const AnimatorController& controller) : contr
     const size_t size = static_cast<size_t>(controller.PoseSize());
     rest.assign(size, 0.0f);
     base = poseA = poseB = rest;
-    euler.assign(controller.Targets().size(), Vector3(0.0f));
-    bindings.assign(controller.Targets().size(), Binding{});
+    targetCount = controller.Targets().size();
+    euler.assign(targetCount, Vector3(0.0f));
+    bindings.assign(targetCount, Binding{});
+    keptEulers.assign(Layers.size() * 2 * targetCount, KeptEuler{});
+    keptSlerps.assign(Layers.size() * 2 * targetCount, KeptSlerp{});
+    writtenRaw.assign(targetCount, Quaternion(1, 0, 0, 0));
+    writtenUnit.assign(targetCount, Math::Normalize(Quaternion(1, 0, 0, 0)));
 }
 
 void AnimatorPlayback::Bind(GameObject& root) {
@@ -189,7 +197,8 @@ void AnimatorPlayback::AddRootMotion(const AnimatorState& state, double from, do
     turn += clip->RootTurn * share;
 }
 
-void AnimatorPlayback::Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose) {
+void AnimatorPlayback::Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose,
+                            KeptEuler* kept) {
     const AnimationClip* clip = state.Clip;
     if (!clip)
         return;
@@ -213,20 +222,29 @@ void AnimatorPlayback::Pose(const AnimatorState& state, double normalizedTime, s
             values[ScaleAt + track.Channel - 6] = value;
     }
     for (int t : state.RotatedTargets) {
-        const Quaternion q = Math::Euler(euler[t]);
+        KeptEuler& k = kept[t];
+        if (!k.Made || !SameBits(k.Degrees, euler[t])) {
+            k.Degrees = euler[t];
+            k.Rotation = Math::Euler(euler[t]);
+            k.Made = true;
+        }
+        const Quaternion q = k.Rotation;
         float* values = pose.data() + targets[t].Offset + RotationAt;
         values[0] = q.x, values[1] = q.y, values[2] = q.z, values[3] = q.w;
     }
 }
 
-void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>& other, float weight) const {
+void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>& other, float weight,
+                             KeptSlerp* kept) const {
     if (weight <= 0)
         return;
     if (weight >= 1) {
         std::copy(other.begin(), other.end(), into.begin());
         return;
     }
-    for (const AnimatedTarget& target : controller.Targets()) {
+    const auto& targets = controller.Targets();
+    for (size_t ti = 0; ti < targets.size(); ++ti) {
+        const AnimatedTarget& target = targets[ti];
         float* a = into.data() + target.Offset;
         const float* b = other.data() + target.Offset;
         if (target.Property) {
@@ -238,12 +256,19 @@ void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>&
             a[i] += (b[i] - a[i]) * weight;
         const Quaternion qa(a[RotationAt + 3], a[RotationAt], a[RotationAt + 1], a[RotationAt + 2]);
         const Quaternion qb(b[RotationAt + 3], b[RotationAt], b[RotationAt + 1], b[RotationAt + 2]);
-        const Quaternion q = Math::Slerp(qa, qb, weight);
+        KeptSlerp& k = kept[ti];
+        if (!SameBits(k.Weight, weight) || !SameBits(k.From, qa) || !SameBits(k.To, qb)) {
+            k.From = qa;
+            k.To = qb;
+            k.Weight = weight;
+            k.Result = Math::Slerp(qa, qb, weight);
+        }
+        const Quaternion q = k.Result;
         a[RotationAt] = q.x, a[RotationAt + 1] = q.y, a[RotationAt + 2] = q.z, a[RotationAt + 3] = q.w;
     }
 }
 
-void AnimatorPlayback::Write() const {
+void AnimatorPlayback::Write() {
     const auto& targets = controller.Targets();
     for (size_t i = 0; i < targets.size(); ++i) {
         const Binding& binding = bindings[i];
@@ -261,9 +286,14 @@ void AnimatorPlayback::Write() const {
             continue;
         if (target.HasPosition)
             bone->SetLocalPosition(Vector3(v[PositionAt], v[PositionAt + 1], v[PositionAt + 2]));
-        if (target.HasRotation)
-            bone->SetLocalRotation(Math::Normalize(
-                Quaternion(v[RotationAt + 3], v[RotationAt], v[RotationAt + 1], v[RotationAt + 2])));
+        if (target.HasRotation) {
+            const Quaternion raw(v[RotationAt + 3], v[RotationAt], v[RotationAt + 1], v[RotationAt + 2]);
+            if (!SameBits(raw, writtenRaw[i])) {
+                writtenRaw[i] = raw;
+                writtenUnit[i] = Math::Normalize(raw);
+            }
+            bone->SetLocalRotation(writtenUnit[i]);
+        }
         if (target.HasScale)
             bone->SetLocalScale(Vector3(v[ScaleAt], v[ScaleAt + 1], v[ScaleAt + 2]));
     }
@@ -318,17 +348,22 @@ void AnimatorPlayback::Evaluate(float deltaTime, Vector3& displacement, float& t
 
         if (weight <= 0)
             continue;
+        const AnimatorState& current = StateOf(controller, li, layer.State);
+        // A state without a clip poses what the layers below posed, which at full weight takes
+        // their place unchanged.
+        if (!current.Clip && layer.Next < 0 && (li == 0 || weight >= 1))
+            continue;
         std::copy(base.begin(), base.end(), poseA.begin());
-        Pose(StateOf(controller, li, layer.State), layer.Time, poseA);
+        Pose(current, layer.Time, poseA, EulersOf(li, Current));
         if (layer.Next >= 0) {
             std::copy(base.begin(), base.end(), poseB.begin());
-            Pose(StateOf(controller, li, layer.Next), layer.NextTime, poseB);
-            Blend(poseA, poseB, TransitionWeight(layer));
+            Pose(StateOf(controller, li, layer.Next), layer.NextTime, poseB, EulersOf(li, Next));
+            Blend(poseA, poseB, TransitionWeight(layer), SlerpsOf(li, AcrossTransition));
         }
         if (li == 0)
             base.swap(poseA);
         else
-            Blend(base, poseA, weight);
+            Blend(base, poseA, weight, SlerpsOf(li, OverLayersBelow));
     }
     Write();
 }

@@ -65,6 +65,24 @@ private:
         bool Bound = false;
     };
 
+    // One slerp kept with its inputs: blending the same two rotations by the same weight again
+    // (what a bone no clip of a layer animates meets every frame) gives the kept result.
+    struct KeptSlerp {
+        Quaternion From{1, 0, 0, 0}, To{1, 0, 0, 0}, Result{1, 0, 0, 0};
+        float Weight = -1;
+    };
+    // One rotation made from Euler degrees, kept with them.
+    struct KeptEuler {
+        Vector3 Degrees{0.0f};
+        Quaternion Rotation{1, 0, 0, 0};
+        bool Made = false;
+    };
+    // Where a layer builds a pose: for its current or its next state.
+    enum PoseSlot { Current = 0, Next = 1 };
+    // Where a layer blends: its next state's pose into its current one's, or its pose over the
+    // layers below.
+    enum BlendPlace { AcrossTransition = 0, OverLayersBelow = 1 };
+
     bool Holds(const AnimatorCondition& condition) const;
     bool Fires(const AnimatorTransition& transition, const LayerPlayback& layer,
                const AnimatorState& source) const;
@@ -73,14 +91,27 @@ private:
     static float TransitionWeight(const LayerPlayback& layer);
     void AddRootMotion(const AnimatorState& state, double from, double to, float weight,
                        Vector3& displacement, float& turn) const;
-    void Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose);
-    void Blend(std::vector<float>& into, const std::vector<float>& other, float weight) const;
-    void Write() const;
+    void Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose, KeptEuler* kept);
+    // `kept` holds one slerp per target for this place of blending.
+    void Blend(std::vector<float>& into, const std::vector<float>& other, float weight, KeptSlerp* kept) const;
+    void Write();
+    // One per target for each layer and pose slot, and for each layer and place of blending.
+    KeptEuler* EulersOf(size_t layer, PoseSlot slot) {
+        return keptEulers.data() + (layer * 2 + slot) * targetCount;
+    }
+    KeptSlerp* SlerpsOf(size_t layer, BlendPlace place) {
+        return keptSlerps.data() + (layer * 2 + place) * targetCount;
+    }
 
     const AnimatorController& controller;
     std::vector<Binding> bindings;
     std::vector<float> rest, base, poseA, poseB;
     std::vector<Vector3> euler; // per target: the rotation a clip builds up, in Euler degrees
+    size_t targetCount = 0;
+    std::vector<KeptEuler> keptEulers;
+    std::vector<KeptSlerp> keptSlerps;
+    // Per target: the last blended rotation Write normalised, and the result.
+    std::vector<Quaternion> writtenRaw, writtenUnit;
     bool bound = false;
 };
 

@@ -13,7 +13,15 @@ Vector3 Transform::LocalEulerAngles() const { return Math::EulerAngles(localRota
 
 void Transform::SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
 
-Vector3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vector3 Transform::Position() const {
+    if (!parent)
+        return localPosition;
+    if (!(kept & KeptPosition)) {
+        worldPosition = parent->TransformPoint(localPosition);
+        kept |= KeptPosition;
+    }
+    return worldPosition;
+}
 
 void Transform::SetPosition(Vector3 value) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
@@ -28,7 +36,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion value) {
-    SetLocalRotation(parent ? Math::Inverse(parent->Rotation()) * value : value);
+    SetLocalRotation(parent ? parent->InverseRotation() * value : value);
 }
 
 Vector3 Transform::EulerAngles() const { return Math::EulerAngles(Rotation()); }
@@ -91,7 +99,15 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 
 Vector3 Transform::TransformDirection(Vector3 d) const { return Rotation() * d; }
 
-Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Math::Inverse(Rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(Vector3 d) const { return InverseRotation() * d; }
+
+Quaternion Transform::InverseRotation() const {
+    if (!(kept & KeptInverseRotation)) {
+        inverseRotation = Math::Inverse(Rotation());
+        kept |= KeptInverseRotation;
+    }
+    return inverseRotation;
+}
 
 Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(LocalToWorldMatrix() * Vector4(v, 0.0f)); }
 

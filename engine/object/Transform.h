@@ -9,6 +9,7 @@
 #include "engine/object/Component.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,18 +19,26 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
 public:
+    // Setting the very value a placement already has (bit for bit) changes nothing: no count
+    // moves and what is kept of the world placement stays.
     Vector3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(Vector3 value) {
+        if (SameBits(localPosition, value))
+            return;
         localPosition = value;
         Note();
     }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion value) {
+        if (SameBits(localRotation, value))
+            return;
         localRotation = value;
         Note();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 value) {
+        if (SameBits(localScale, value))
+            return;
         localScale = value;
         Note();
     }
@@ -103,18 +112,30 @@ public:
     uint64_t SubtreeStamp() const { return subtreeStamp; }
 
 private:
+    // Bitwise, so that -0 replacing 0 or one NaN replacing another still counts as a change.
+    template <class T> static bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
     void Note() {
         placementStamp = ++placementChanges;
         MarkWorldStale();
     }
     // The world values kept once computed, each with its own flag: the local-to-world matrix, the
     // world rotation (the product of the local rotations up the chain, in the order Rotation
-    // multiplies them, so a kept one is the very value a fresh computation gives) and the
-    // matrix's inverse.
-    enum Kept : uint8_t { KeptMatrix = 1, KeptRotation = 2, KeptInverse = 4, KeptNothing = 0, KeptAll = 7 };
-    // A transform with nothing kept has descendants with nothing kept (matrices and rotations are
-    // computed from the parent's, which they make fresh on the way, and an inverse only from a
-    // fresh matrix): a subtree found stale needs no walk.
+    // multiplies them, so a kept one is the very value a fresh computation gives), the matrix's
+    // inverse, the world position (the parent's matrix applied to the local position, as
+    // Position computes it) and the world rotation's inverse.
+    enum Kept : uint8_t {
+        KeptMatrix = 1,
+        KeptRotation = 2,
+        KeptInverse = 4,
+        KeptPosition = 8,
+        KeptInverseRotation = 16,
+        KeptNothing = 0,
+        KeptAll = 31
+    };
+    // A transform with nothing kept has descendants with nothing kept (matrices, rotations and
+    // positions are computed from the parent's, which they make fresh on the way, and inverses
+    // only from a fresh matrix or rotation): a subtree found stale needs no walk.
+    Quaternion InverseRotation() const;
     void MarkWorldStale() {
         if (kept == KeptNothing)
             return;
@@ -151,6 +172,8 @@ private:
     mutable Matrix4x4 localToWorld{1.0f};
     mutable Matrix4x4 worldToLocal{1.0f};
     mutable Quaternion worldRotation{1, 0, 0, 0};
+    mutable Vector3 worldPosition{0.0f};
+    mutable Quaternion inverseRotation{1, 0, 0, 0};
     mutable uint8_t kept = KeptNothing;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/object/Transform.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -38,17 +39,57 @@ void ParentConstraint::SetOffsetsFromCurrentPlacement() {
     }
 }
 
+namespace {
+
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+} // namespace
+
+bool ParentConstraint::StillPlaced() {
+    bool same = placed && hierarchyAt == Transform::HierarchyChanges() && GetTransform().IsPlacedAsAt(placedAt);
+    for (size_t i = 0; i < Sources.size(); ++i) {
+        const ConstraintSource& s = Sources[i];
+        Taken& t = taken[i];
+        t.Live = s.SourceTransform.Get();
+        same = same && s.SourceTransform.Id() == t.Source && (t.Live != nullptr) == t.WasLive &&
+               SameBits(s.Weight, t.Weight) && SameBits(s.TranslationOffset, t.TranslationOffset) &&
+               SameBits(s.RotationOffset, t.RotationOffset) && (!t.Live || t.Live->IsPlacedAsAt(sourcesReadAt));
+    }
+    return same;
+}
+
 void ParentConstraint::Apply() {
+    if (taken.size() != Sources.size()) {
+        taken.assign(Sources.size(), Taken{});
+        placed = false;
+    }
+    const float w = Math::Clamp01(Weight);
+    // At full weight the placement depends only on the sources and the object's parents.
+    if (StillPlaced() && w >= 1.0f)
+        return;
+
     Vector3 position(0.0f);
     Quaternion rotation(0, 0, 0, 0);
     Quaternion reference(1, 0, 0, 0);
     bool hasReference = false;
     float total = 0;
-    for (const ConstraintSource& s : Sources) {
-        const Transform* source = s.SourceTransform.Get();
+    for (size_t i = 0; i < Sources.size(); ++i) {
+        const ConstraintSource& s = Sources[i];
+        Taken& t = taken[i];
+        const Transform* source = t.Live;
+        t.Source = s.SourceTransform.Id();
+        t.WasLive = source != nullptr;
+        t.Weight = s.Weight;
+        t.TranslationOffset = s.TranslationOffset;
+        t.RotationOffset = s.RotationOffset;
         if (!source || !(s.Weight > 0))
             continue;
-        Quaternion r = source->Rotation() * Math::Euler(s.RotationOffset);
+        if (!t.Made || !SameBits(s.RotationOffset, t.MadeFrom)) {
+            t.MadeFrom = s.RotationOffset;
+            t.OffsetRotation = Math::Euler(s.RotationOffset);
+            t.Made = true;
+        }
+        Quaternion r = source->Rotation() * t.OffsetRotation;
         // Quaternions blend on one hemisphere, or opposite signs of the same rotation cancel out.
         if (!hasReference) {
             reference = r;
@@ -60,17 +101,23 @@ void ParentConstraint::Apply() {
         rotation += r * s.Weight;
         total += s.Weight;
     }
+    placed = false;
     if (!(total > 0))
         return;
-    position /= total;
+    // Dividing by 1 leaves every value as it is, bit for bit.
+    if (total != 1.0f)
+        position /= total;
     rotation = Math::Normalize(rotation);
     Transform& self = GetTransform();
-    const float w = Math::Clamp01(Weight);
     if (w < 1.0f) {
         position = Math::Lerp(self.Position(), position, w);
         rotation = Math::Slerp(self.Rotation(), rotation, w);
     }
+    sourcesReadAt = Transform::PlacementChanges();
     self.SetPositionAndRotation(position, rotation);
+    placed = w >= 1.0f;
+    placedAt = Transform::PlacementChanges();
+    hierarchyAt = Transform::HierarchyChanges();
 }
 
 void ParentConstraint::LateUpdate() {

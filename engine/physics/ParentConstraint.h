@@ -7,6 +7,7 @@
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -47,6 +48,30 @@ public:
     void LateUpdate() override;
 
     static void Describe(RecordBuilder<ParentConstraint>& t);
+
+private:
+    // Per source, what the last application took: the rotation made from its offset's Euler
+    // degrees (made again only when those change) and the inputs of the placement it wrote.
+    struct Taken {
+        ObjectId Source;
+        const Transform* Live = nullptr; // during an application: the source as found now
+        bool WasLive = false;
+        float Weight = 0;
+        Vector3 TranslationOffset{0.0f};
+        Vector3 RotationOffset{0.0f};
+        // The rotation of the offset's Euler degrees `MadeFrom`, when `Made`.
+        Vector3 MadeFrom{0.0f};
+        Quaternion OffsetRotation{1, 0, 0, 0};
+        bool Made = false;
+    };
+    // Whether a placement written at full weight still holds: same sources and offsets, nothing
+    // moved up their chains since they were read, nothing moved up the object's own chain since it
+    // was written, and no parent changed anywhere.
+    bool StillPlaced();
+
+    std::vector<Taken> taken;
+    bool placed = false;
+    uint64_t sourcesReadAt = 0, placedAt = 0, hierarchyAt = 0;
 };
 
 } // namespace Engine

@@ -170,5 +170,73 @@ TEST_F(AnimatorPoseTest, AMissingBoneIsReportedWithItsClipAndFieldAndTheRestStil
     EXPECT_NEAR(tail.LocalPosition().x, 3.0f, 1e-6f);
 }
 
+// Rotations made from Euler degrees and blends of the same rotations are kept from one evaluation
+// to the next; whatever they were made from changing, the pose is the one a new animator writes.
+TEST_F(AnimatorPoseTest, KeptRotationsAndBlendsGiveWhatANewAnimatorGives) {
+    Clip("Turn", R"({"Length": 1, "Curves": [
+        {"Path": "Bone", "Property": "LocalRotation.y", "Keys": [[0, 0], [1, 90]]},
+        {"Path": "Bone", "Property": "LocalPosition.x", "Keys": [[0, 0], [1, 2]]}]})");
+    Clip("Lean", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Bone", "Property": "LocalRotation.z", "Keys": [[0, 10]]}]})");
+    Clip("Tilt", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Bone", "Property": "LocalRotation.x", "Keys": [[0, 30]]}]})");
+    Controller("C", R"({"Layers": [
+        {"Name": "Base", "States": [{"Name": "Turn", "Clip": "Turn"}, {"Name": "Lean", "Clip": "Lean"}]},
+        {"Name": "Upper", "Weight": 0.5, "States": [{"Name": "Empty"}, {"Name": "Tilt", "Clip": "Tilt"}]},
+        {"Name": "Top", "Weight": 1, "States": [{"Name": "Empty"}]}]})");
+    // One evaluation, long enough to hold the clip's end, of a new animator on a bone at `rest`.
+    auto fresh = [&](const Quaternion& rest, const char* state, float upperWeight, const char* upper = "Empty") {
+        Animator& other = Rig("C", {"Bone"});
+        Transform& bone = Find(other, "Bone");
+        bone.SetLocalRotation(rest);
+        other.SetLayerWeight(1, upperWeight);
+        other.Play(state, 0);
+        other.Play(upper, 1);
+        other.Evaluate(2);
+        const Quaternion q = bone.LocalRotation();
+        world.DestroyImmediate(other.GetGameObject());
+        return q;
+    };
+    const Quaternion identity(1, 0, 0, 0);
+    Animator& a = Rig("C", {"Bone"});
+    Transform& bone = Find(a, "Bone");
+
+    a.Evaluate(2);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Turn", 0.5f));
+    a.Evaluate(0.5f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Turn", 0.5f)) << "evaluated again";
+
+    bone.SetLocalRotation(Math::Euler(0, 0, 45));
+    bone.SetLocalPosition(Vector3(7));
+    a.Evaluate(0.1f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Turn", 0.5f)) << "turned by someone else in between";
+    EXPECT_NEAR(bone.LocalPosition().x, 2.0f, 1e-6f);
+
+    a.SetLayerWeight(1, 0.8f);
+    a.Evaluate(0.1f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Turn", 0.8f)) << "another layer weight";
+
+    a.Play("Tilt", 1);
+    a.Evaluate(0.1f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Turn", 0.8f, "Tilt")) << "a blend of two poses";
+    a.SetLayerWeight(1, 0.3f);
+    a.Evaluate(0.1f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Turn", 0.3f, "Tilt")) << "that blend by another weight";
+
+    a.Play("Empty", 1);
+    a.SetLayerWeight(1, 0.8f);
+    a.Play("Lean", 0);
+    a.Evaluate(0.1f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(identity, "Lean", 0.8f)) << "another state";
+    EXPECT_TRUE(Near(bone.LocalRotation(), Math::Euler(0, 0, 10), 1e-5f));
+
+    const Quaternion rest = Math::Euler(20, 0, 0);
+    bone.SetLocalRotation(rest);
+    a.Rebind();
+    a.Evaluate(0.1f);
+    EXPECT_EQ(bone.LocalRotation(), fresh(rest, "Lean", 0.8f)) << "another rest pose";
+    EXPECT_TRUE(Near(bone.LocalRotation(), Math::Euler(20, 0, 10), 1e-5f));
+}
+
 } // namespace
 } // namespace Engine::Testing

@@ -80,6 +80,19 @@ TEST_F(RootMotionTest, TheDisplacementIsTurnedIntoWorldSpaceByTheObjectsRotation
     EXPECT_TRUE(Near(a.DeltaRotation(), Math::Identity()));
 }
 
+TEST_F(RootMotionTest, TheTurnOfEachEvaluationIsItsOwn) {
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [
+        {"Name": "Run", "Clip": "Run"}, {"Name": "Lunge", "Clip": "Lunge"}]}]})");
+    Animator& a = Rig("C");
+    for (float step : {0.1f, 0.1f, 0.3f, 0.2f}) {
+        a.Evaluate(step);
+        EXPECT_TRUE(Near(a.DeltaRotation(), Math::Euler(0, 90 * step / 0.8f, 0), 1e-5f)) << step;
+    }
+    a.Play("Lunge");
+    a.Evaluate(0.1f);
+    EXPECT_TRUE(Near(a.DeltaRotation(), Math::Identity()));
+}
+
 TEST_F(RootMotionTest, TheReceiverTakesTheMotionElseTheAnimatorAppliesOrDropsIt) {
     Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Run", "Clip": "Run"}]}]})");
     Animator& a = Rig("C");

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -253,11 +254,25 @@ TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeUpAndAcrossTheHierarchy)
         {"the middle becomes a root, keeping its local values", [&] { mid.SetParent(nullptr, false); }},
         {"the leaf goes under the first root, keeping its world placement", [&] { leaf.SetParent(&root); }},
         {"the first root is turned to look somewhere", [&] { root.LookAt(Vector3(1, 1, 1)); }},
+        {"every placement is set to the value it has",
+         [&] {
+             for (Transform* t : {&root, &mid, &leaf, &other}) {
+                 t->SetLocalPosition(t->LocalPosition());
+                 t->SetLocalRotation(t->LocalRotation());
+                 t->SetLocalScale(t->LocalScale());
+             }
+         }},
+        {"the middle moves by the smallest step", [&] {
+             Vector3 p = mid.LocalPosition();
+             p.y = std::nextafter(p.y, 1.0f);
+             mid.SetLocalPosition(p);
+         }},
     };
     for (const Case& c : cases) {
         // Read first, so that every matrix, rotation and inverse is kept before the change.
         for (Transform* t : {&root, &mid, &leaf, &other})
-            (void)t->Position(), (void)t->Rotation(), (void)t->InverseTransformPoint(Vector3(0.0f));
+            (void)t->Position(), (void)t->Rotation(), (void)t->InverseTransformPoint(Vector3(0.0f)),
+                (void)t->InverseTransformDirection(Vector3(0.0f));
         c.change();
         for (Transform* t : {&root, &mid, &leaf, &other}) {
             // Kept values are the very ones a fresh computation gives, to the bit.
@@ -271,12 +286,45 @@ TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeUpAndAcrossTheHierarchy)
                 << c.what << ": " << t->Name();
             EXPECT_TRUE(SameRotation(t->Rotation(), chained)) << c.what << ": " << t->Name();
             EXPECT_EQ(t->WorldToLocalMatrix(), glm::inverse(t->LocalToWorldMatrix())) << c.what << ": " << t->Name();
+            EXPECT_EQ(t->Position(), t->Parent() ? t->Parent()->TransformPoint(t->LocalPosition()) : t->LocalPosition())
+                << c.what << ": " << t->Name();
+            EXPECT_EQ(t->LocalToWorldMatrix(), ChainMatrix(*t)) << c.what << ": " << t->Name();
+            EXPECT_EQ(t->InverseTransformDirection(Vector3(1, 2, 3)), Math::Inverse(t->Rotation()) * Vector3(1, 2, 3))
+                << c.what << ": " << t->Name();
             const Matrix4x4 expected = ChainMatrix(*t);
             EXPECT_TRUE(Near(t->Position(), Vector3(expected[3]), Tolerance)) << c.what << ": " << t->Name();
             EXPECT_TRUE(Near(t->TransformPoint(Vector3(1, 2, 3)), Vector3(expected * Vector4(1, 2, 3, 1)), Tolerance))
                 << c.what << ": " << t->Name();
         }
     }
+}
+
+TEST_F(TransformTest, SettingTheValueAPlacementHasCountsNoChangeButAnyOtherBitsDo) {
+    Transform& root = Make("Root");
+    Transform& leaf = Make("Leaf", &root);
+    root.SetLocalPosition(Vector3(0, 1, 2));
+    root.SetLocalRotation(Math::Euler(0, 30, 0));
+    leaf.SetLocalScale(Vector3(2));
+    const uint64_t stamp = root.PlacementStamp();
+    const uint64_t count = Transform::PlacementChanges();
+    const Vector3 before = leaf.Position();
+
+    root.SetLocalPosition(Vector3(0, 1, 2));
+    root.SetLocalRotation(Math::Euler(0, 30, 0));
+    root.SetLocalScale(Vector3(1));
+    leaf.SetLocalScale(Vector3(2));
+    EXPECT_EQ(Transform::PlacementChanges(), count);
+    EXPECT_EQ(root.PlacementStamp(), stamp);
+    EXPECT_TRUE(leaf.IsPlacedAsAt(count));
+
+    // 0 and -0 compare equal but are other bits: the change counts.
+    root.SetLocalPosition(Vector3(-0.0f, 1, 2));
+    EXPECT_GT(Transform::PlacementChanges(), count);
+    EXPECT_FALSE(leaf.IsPlacedAsAt(count));
+    EXPECT_TRUE(std::signbit(root.LocalPosition().x));
+
+    root.SetLocalPosition(Vector3(5, 1, 2));
+    EXPECT_TRUE(Near(leaf.Position(), before + Vector3(5, 0, 0), Tolerance));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace Engine;
 using namespace Engine::Testing;
@@ -84,6 +86,76 @@ TEST_F(ParentConstraintTest, SourcesAreReadByIndex) {
     EXPECT_EQ(constraint.GetSource(0).SourceTransform.Get(), &bone);
     EXPECT_THROW(constraint.GetSource(1), std::out_of_range);
     EXPECT_THROW(constraint.GetSource(-1), std::out_of_range);
+}
+
+// Once placed, a constraint whose inputs all stay the same need not place the object again; every
+// input that does change must move it.
+TEST_F(ParentConstraintTest, TheObjectFollowsEveryChangeOfItsSourcesOffsetsAndParents) {
+    Transform& arm = world.CreateGameObject("Arm").GetTransform();
+    Transform& holder = world.CreateGameObject("Holder").GetTransform();
+    Transform& other = world.CreateGameObject("Other").GetTransform();
+    bone.SetParent(&arm);
+    part.GetTransform().SetParent(&holder);
+    other.SetPosition(Vector3(-4, 0, 1));
+    Transform& self = part.GetTransform();
+    ConstraintSource& source = constraint.Sources[0];
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [] {}},
+        {"the bone's parent moves", [&] { arm.SetPosition(Vector3(0, 3, 0)); }},
+        {"the bone's parent turns", [&] { arm.SetRotation(Math::Euler(0, 0, 45)); }},
+        {"the bone scales", [&] { bone.SetLocalScale(Vector3(1, 3, 1)); }},
+        {"the object's parent moves", [&] { holder.SetPosition(Vector3(7, 0, 0)); }},
+        {"the object's parent turns", [&] { holder.SetRotation(Math::Euler(20, 0, 0)); }},
+        {"the object is moved by someone else", [&] { self.SetPosition(Vector3(9, 9, 9)); }},
+        {"the object is turned by someone else", [&] { self.SetRotation(Math::Euler(0, 0, 90)); }},
+        {"the translation offset changes", [&] { source.TranslationOffset = Vector3(1, 0, 0); }},
+        {"the rotation offset changes", [&] { source.RotationOffset = Vector3(0, 45, 0); }},
+        {"the source is another transform", [&] { source.SourceTransform = &other; }},
+        {"that transform goes under the bone", [&] { other.SetParent(&bone, false); }},
+        {"the object goes under another parent", [&] { self.SetParent(&arm); }},
+    };
+    for (const Case& c : cases) {
+        Steps(1);
+        c.change();
+        Steps(1);
+        const Transform& from = *source.SourceTransform.Get();
+        EXPECT_TRUE(Near(self.Position(), from.TransformPoint(source.TranslationOffset), 1e-4f)) << c.what;
+        EXPECT_TRUE(Near(self.Rotation(), from.Rotation() * Math::Euler(source.RotationOffset), 1e-5f)) << c.what;
+    }
+
+    // Another source joining with no weight, then given one: half way between the two.
+    other.SetParent(nullptr);
+    other.SetPosition(Vector3(-4, 0, 1));
+    source.SourceTransform = &bone;
+    source.TranslationOffset = Vector3(0);
+    constraint.AddSource(ConstraintSource{&other, 0});
+    Steps(1);
+    EXPECT_TRUE(Near(self.Position(), bone.Position(), 1e-4f));
+    constraint.Sources[1].Weight = 1;
+    Steps(1);
+    EXPECT_TRUE(Near(self.Position(), (bone.Position() + other.Position()) * 0.5f, 1e-4f));
+    // The first source gone: the other alone.
+    world.DestroyImmediate(bone.GetGameObject());
+    Steps(1);
+    EXPECT_TRUE(Near(self.Position(), other.Position(), 1e-4f));
+}
+
+TEST_F(ParentConstraintTest, APlacementThatStillHoldsIsNotWrittenAgain) {
+    Steps(1);
+    const uint64_t count = Transform::PlacementChanges();
+    Steps(3);
+    EXPECT_TRUE(part.GetTransform().IsPlacedAsAt(count));
+    // Part weight blends from where the object is, so it moves on every application.
+    constraint.Weight = 0.5f;
+    part.GetTransform().SetPosition(Vector3(0));
+    Steps(1);
+    const Vector3 halfWay = part.GetTransform().Position();
+    Steps(1);
+    EXPECT_FALSE(Near(part.GetTransform().Position(), halfWay, 1e-3f));
 }
 
 } // namespace
