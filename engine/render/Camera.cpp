@@ -47,13 +47,31 @@ Matrix4x4 Camera::ProjectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(FieldOfView), aspect, NearClipPlane, FarClipPlane);
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
-    const Vector4 view = WorldToCameraMatrix() * Vector4(worldPoint, 1.0f);
-    const Vector4 clip = ProjectionMatrix() * view;
+namespace {
+
+Vector3 ToScreen(const Matrix4x4& worldToCamera, const Matrix4x4& projection, Vector3 worldPoint, float width,
+                 float height) {
+    const Vector4 view = worldToCamera * Vector4(worldPoint, 1.0f);
+    const Vector4 clip = projection * view;
     const float w = clip.w != 0 ? clip.w : 1e-20f;
     const float nx = clip.x / w, ny = clip.y / w;
-    return {(nx + 1) * 0.5f * static_cast<float>(PixelWidth()),
-            (ny + 1) * 0.5f * static_cast<float>(PixelHeight()), view.z};
+    return {(nx + 1) * 0.5f * width, (ny + 1) * 0.5f * height, view.z};
+}
+
+} // namespace
+
+Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
+    return ToScreen(WorldToCameraMatrix(), ProjectionMatrix(), worldPoint, static_cast<float>(PixelWidth()),
+                    static_cast<float>(PixelHeight()));
+}
+
+void Camera::WorldToScreenPoints(const Vector3* in, Vector3* out, size_t count) const {
+    if (count == 0)
+        return;
+    const Matrix4x4 worldToCamera = WorldToCameraMatrix(), projection = ProjectionMatrix();
+    const float width = static_cast<float>(PixelWidth()), height = static_cast<float>(PixelHeight());
+    for (size_t i = 0; i < count; ++i)
+        out[i] = ToScreen(worldToCamera, projection, in[i], width, height);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {

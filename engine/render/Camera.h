@@ -48,6 +48,9 @@ public:
     // Screen points are pixels, origin lower left; z is the distance ahead of the camera along
     // its forward axis, in world units.
     Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
+    // The same for `count` points at once (the matrices made once): out[i] is exactly what
+    // WorldToScreenPoint(in[i]) returns.
+    void WorldToScreenPoints(const Vector3* in, Vector3* out, size_t count) const;
     Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
     // From the near plane through the screen point (z is ignored).
     Ray ScreenPointToRay(Vector3 screenPoint) const;

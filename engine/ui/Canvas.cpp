@@ -89,7 +89,7 @@ float Canvas::ScaleFactor() const {
 
 Vector2 Canvas::Size() const {
     if (IsWorldSpace()) {
-        const RectTransform* own = GetComponent<RectTransform>();
+        const RectTransform* own = Rect();
         return own ? own->SizeDelta : Vector2(0.0f);
     }
     const float s = ScaleFactor();
@@ -112,21 +112,23 @@ bool Canvas::Project(Vector2& pivot, float& scale) const {
         return false;
     const Transform& t = GetTransform();
     const Vector3 at = t.Position();
-    const Vector3 p = cam->WorldToScreenPoint(at);
-    if (!(p.z > cam->NearClipPlane))
-        return false;
-    // One canvas unit along the camera's up axis at the canvas's distance, in pixels.
+    // The canvas's point and one canvas unit along the camera's up axis from it, in pixels; both
+    // through the same matrices.
     const Vector3 s = t.LossyScale();
     const float unit = WorldScale * std::max(std::abs(s.x), std::abs(s.y));
-    const Vector3 q = cam->WorldToScreenPoint(at + cam->GetTransform().Up() * unit);
+    const Vector3 points[2] = {at, at + cam->GetTransform().Up() * unit};
+    Vector3 onScreen[2];
+    cam->WorldToScreenPoints(points, onScreen, 2);
+    const Vector3 p = onScreen[0], q = onScreen[1];
+    if (!(p.z > cam->NearClipPlane))
+        return false;
     scale = std::abs(q.y - p.y) + std::abs(q.x - p.x);
     pivot = {p.x, p.y};
     return std::isfinite(scale) && scale > 0;
 }
 
 void Canvas::Rebuild() {
-    const int64_t frame = GetWorld().GetClock().FrameCount;
-    RectTransform* own = GetComponent<RectTransform>();
+    RectTransform* own = Rect();
     Parent root;
     Engine::Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     if (IsWorldSpace()) {
@@ -186,16 +188,14 @@ void Canvas::Rebuild() {
         if (subtree == seenSubtree && !seenNaN && self.ActiveSelf() && !self.IsDestroyed()) {
             // Nothing below was made, destroyed, moved, activated, deactivated, enabled or
             // disabled, and no component came or went: the tree is as the walk would find it.
-            if (rootSame && ValuesUnchanged(frame)) {
+            if (rootSame && ValuesUnchanged()) {
                 seenStamp = Now();
-                if (own)
-                    own->layoutFrame = frame;
                 return;
             }
             // Only values changed (or where the canvas lies): the recorded tree is laid out again,
             // from the canvas down when it moved, otherwise below what changed.
             ++passes;
-            Relayout(root, screen, rootSame, frame);
+            Relayout(root, screen, rootSame);
             seenStamp = Now();
             return;
         }
@@ -203,11 +203,9 @@ void Canvas::Rebuild() {
             ++walks;
             size_t at = 0;
             // While no object was made or destroyed anywhere, every component list is as recorded.
-            if (Unchanged(self, at, frame, Now() == seenStamp) && at == seen.size()) {
+            if (Unchanged(self, at, Now() == seenStamp) && at == seen.size()) {
                 seenSubtree = subtree;
                 seenStamp = Now();
-                if (own)
-                    own->layoutFrame = frame;
                 return;
             }
         }
@@ -224,30 +222,31 @@ void Canvas::Rebuild() {
     seenNaN = false;
     seenStamp = Now();
     seenSubtree = self.GetTransform().SubtreeStamp();
-    PlaceOwn(root, screen, frame);
+    PlaceOwn(root, screen);
     const size_t selfAt = Record(self, true);
     if (CanvasGroup* g = self.GetComponent<CanvasGroup>())
         seen[selfAt].Group = g;
     ApplyRootGroup(seen[selfAt], root);
     seen[selfAt].Descended = true;
     seen[selfAt].ChildCount = static_cast<uint32_t>(self.ChildObjectCount());
-    RecordValues(seen[selfAt]);
+    RecordValues(seen[selfAt], static_cast<uint32_t>(selfAt));
     for (size_t i = 0; i < self.ChildObjectCount(); ++i)
-        Visit(self.ChildObject(i), root, frame, static_cast<uint32_t>(selfAt));
+        Visit(self.ChildObject(i), root, static_cast<uint32_t>(selfAt));
     seen[selfAt].End = static_cast<uint32_t>(seen.size());
+    // Room for every watched value changing at once, so that listing them never allocates.
+    changed.reserve(watchedRects.size() + watchedGroups.size() + watchedLayouts.size());
     TellResized();
 }
 
-void Canvas::PlaceOwn(const Parent& root, const Engine::Rect& screen, int64_t frame) {
+void Canvas::PlaceOwn(const Parent& root, const Engine::Rect& screen) {
     seenRoot = root;
     seenScreen = screen;
-    if (RectTransform* own = GetComponent<RectTransform>()) {
+    if (RectTransform* own = Rect()) {
         own->localRect = root.Local;
         own->screenRect = screen;
         own->pixelOrigin = root.Origin;
         own->pixelScale = root.Scale;
         own->canvas = this;
-        own->layoutFrame = frame;
     }
 }
 
@@ -276,52 +275,45 @@ bool Canvas::ValuesDiffer(const Seen& s) {
     return s.Layout && (s.Layout->Vertical != s.Vertical || s.Layout->Spacing != s.Spacing);
 }
 
-void Canvas::Relayout(Parent root, const Engine::Rect& screen, bool rootSame, int64_t frame) {
+void Canvas::Relayout(Parent root, const Engine::Rect& screen, bool rootSame) {
     resized.clear();
     const Seen& self = seen[0];
     if (!rootSame || ValuesDiffer(self)) {
-        PlaceOwn(root, screen, frame);
+        PlaceOwn(root, screen);
         RefreshValues(seen[0]);
         ApplyRootGroup(seen[0], root);
         for (uint32_t j = 1; j < self.End; j = seen[j].End)
-            Replay(j, root, frame);
+            Replay(j, root);
     } else {
         // Below what changed, from the rectangle that arranges it when it is one of a layout
-        // group's children (its size moves its siblings); every other part stands as it was.
-        for (uint32_t i = 1; i < self.End;) {
+        // group's children (its size moves its siblings); every other part stands as it was. What
+        // changed is listed in tree order; a replay refreshes only the values in its own part, so
+        // what lies past it reads as it did when listed.
+        ListChanged();
+        uint32_t covered = 1;
+        for (const uint32_t i : changed) {
+            if (i < covered)
+                continue;
             const Seen& s = seen[i];
-            if (!s.Active || !s.Descended) {
-                i = s.End;
-                continue;
-            }
-            if (!ValuesDiffer(s)) {
-                ++i;
-                continue;
-            }
             uint32_t from = i;
             if (const Seen& up = seen[s.ParentAt]; s.ParentAt != 0 && up.Layout && up.Rect)
                 from = s.ParentAt;
-            Replay(from, seen[from].Above, frame);
-            i = seen[from].End;
+            Replay(from, seen[from].Above);
+            covered = seen[from].End;
         }
-        if (RectTransform* own = GetComponent<RectTransform>())
-            own->layoutFrame = frame;
     }
-    // What the replay did not reach is as the last pass left it, and is laid out in this frame.
-    for (const WatchedRect& w : watchedRects)
-        w.Rect->layoutFrame = frame;
     TellResized();
 }
 
 // Lays out a recorded object and what is below it again, as Visit would with the same tree.
-void Canvas::Replay(uint32_t at, const Parent& parent, int64_t frame) {
+void Canvas::Replay(uint32_t at, const Parent& parent) {
     Seen& s = seen[at];
     if (!s.Active || !s.Descended)
         return;
     RefreshValues(s);
     s.Above = parent;
     Parent here;
-    Place(s, parent, here, frame);
+    Place(s, parent, here);
     if (s.Rect) {
         const std::optional<Engine::Rect> clip = s.Masks ? parent.Clip : here.Clip;
         for (uint32_t k = s.FirstGraphic; k < s.FirstGraphic + s.GraphicCount; ++k) {
@@ -333,7 +325,7 @@ void Canvas::Replay(uint32_t at, const Parent& parent, int64_t frame) {
         }
     }
     for (uint32_t j = at + 1; j < s.End; j = seen[j].End)
-        Replay(j, here, frame);
+        Replay(j, here);
 }
 
 size_t Canvas::Record(GameObject& object, bool root) {
@@ -373,18 +365,18 @@ const void* InputBlock(const RectTransform& r) {
 
 } // namespace
 
-void Canvas::RecordValues(Seen& s) {
+void Canvas::RecordValues(Seen& s, uint32_t at) {
     if (s.Rect) {
         s.RectWatch = static_cast<uint32_t>(watchedRects.size());
-        watchedRects.push_back({s.Rect, {}});
+        watchedRects.push_back({s.Rect, {}, at});
     }
     if (s.Group) {
         s.GroupWatch = static_cast<uint32_t>(watchedGroups.size());
-        watchedGroups.push_back({s.Group, 0, false, false});
+        watchedGroups.push_back({s.Group, 0, false, false, at});
     }
     if (s.Layout) {
         s.LayoutWatch = static_cast<uint32_t>(watchedLayouts.size());
-        watchedLayouts.push_back({s.Layout, 0, false});
+        watchedLayouts.push_back({s.Layout, 0, false, at});
     }
     RefreshValues(s);
 }
@@ -402,12 +394,17 @@ void Canvas::RefreshValues(Seen& s) {
         s.Alpha = s.Group->Alpha;
         s.Blocks = s.Group->BlocksRaycasts;
         s.Interactable = s.Group->Interactable;
-        watchedGroups[s.GroupWatch] = {s.Group, s.Alpha, s.Blocks, s.Interactable};
+        WatchedGroup& w = watchedGroups[s.GroupWatch];
+        w.Alpha = s.Alpha;
+        w.Blocks = s.Blocks;
+        w.Interactable = s.Interactable;
     }
     if (s.Layout) {
         s.Vertical = s.Layout->Vertical;
         s.Spacing = s.Layout->Spacing;
-        watchedLayouts[s.LayoutWatch] = {s.Layout, s.Spacing, s.Vertical};
+        WatchedLayout& w = watchedLayouts[s.LayoutWatch];
+        w.Spacing = s.Spacing;
+        w.Vertical = s.Vertical;
     }
 }
 
@@ -415,10 +412,8 @@ Canvas::Stamp Canvas::Now() { return {Object::CreatedCount(), Object::LiveCount(
 
 // The values compared as the walk compares them, floats by value: a rectangle's equal bits are
 // equal values (no NaN was recorded, see seenNaN), and bits that differ are compared again by
-// value, so that -0 still reads as 0. Every rectangle found unchanged is marked as laid out in this frame: when
-// a later value differs, the full pass that follows lays out the very same rectangles (the tree
-// kept its shape) and marks them again.
-bool Canvas::ValuesUnchanged(int64_t frame) const {
+// value, so that -0 still reads as 0. It only reads: the rectangles' memory is left clean.
+bool Canvas::ValuesUnchanged() const {
     constexpr size_t Ahead = 4;
     for (size_t i = 0; i < watchedRects.size(); ++i) {
         // The rectangles lie apart in memory, seldom still cached from the last frame.
@@ -427,7 +422,6 @@ bool Canvas::ValuesUnchanged(int64_t frame) const {
         const WatchedRect& w = watchedRects[i];
         if (std::memcmp(InputBlock(*w.Rect), &w.Was, sizeof(RectInputs)) != 0 && !(InputsOf(*w.Rect) == w.Was))
             return false;
-        w.Rect->layoutFrame = frame;
     }
     for (const WatchedGroup& w : watchedGroups)
         if (w.Group->Alpha != w.Alpha || w.Group->BlocksRaycasts != w.Blocks || w.Group->Interactable != w.Interactable)
@@ -438,6 +432,22 @@ bool Canvas::ValuesUnchanged(int64_t frame) const {
     return true;
 }
 
+void Canvas::ListChanged() {
+    changed.clear();
+    for (const WatchedRect& w : watchedRects)
+        if (!(InputsOf(*w.Rect) == w.Was))
+            changed.push_back(w.At);
+    for (const WatchedGroup& w : watchedGroups)
+        if (w.Group->Alpha != w.Alpha || w.Group->BlocksRaycasts != w.Blocks || w.Group->Interactable != w.Interactable)
+            changed.push_back(w.At);
+    for (const WatchedLayout& w : watchedLayouts)
+        if (w.Layout->Vertical != w.Vertical || w.Layout->Spacing != w.Spacing)
+            changed.push_back(w.At);
+    // Each list is in tree order already; an object with more than one changed value comes once.
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+}
+
 Canvas::RectInputs Canvas::InputsOf(const RectTransform& r) {
     return {r.AnchorMin, r.AnchorMax, r.Pivot, r.AnchoredPosition, r.SizeDelta, r.Scale};
 }
@@ -446,7 +456,7 @@ Canvas::RectInputs Canvas::InputsOf(const RectTransform& r) {
 // at the first difference. Objects are matched by identity (a slot and a generation), so one that
 // was destroyed or replaced never passes for the one recorded; components too, unless no object
 // was made or destroyed since the lists were last found as recorded (`sameObjects`).
-bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const {
+bool Canvas::Unchanged(GameObject& object, size_t& at, bool sameObjects) const {
     if (at >= seen.size())
         return false;
     const Seen& s = seen[at++];
@@ -481,14 +491,12 @@ bool Canvas::Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameO
     if (t.ChildCount() != s.ChildCount)
         return false;
     for (size_t i = 0; i < s.ChildCount; ++i)
-        if (!Unchanged(t.GetChild(i).GetGameObject(), at, frame, sameObjects))
+        if (!Unchanged(t.GetChild(i).GetGameObject(), at, sameObjects))
             return false;
-    if (s.Rect)
-        s.Rect->layoutFrame = frame;
     return true;
 }
 
-void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame, uint32_t parentAt) {
+void Canvas::Visit(GameObject& object, const Parent& parent, uint32_t parentAt) {
     const size_t at = Record(object, false);
     seen[at].ParentAt = parentAt;
     seen[at].End = static_cast<uint32_t>(at + 1);
@@ -552,10 +560,10 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame, uint
         s.Descended = true;
         s.ChildCount = static_cast<uint32_t>(object.ChildObjectCount());
         s.Above = parent;
-        RecordValues(s);
+        RecordValues(s, static_cast<uint32_t>(at));
     }
     Parent here;
-    Place(seen[at], parent, here, frame);
+    Place(seen[at], parent, here);
     seen[at].FirstGraphic = static_cast<uint32_t>(graphics.size());
     if (rt) {
         const std::optional<Engine::Rect> clip = masks ? parent.Clip : here.Clip;
@@ -570,13 +578,13 @@ void Canvas::Visit(GameObject& object, const Parent& parent, int64_t frame, uint
     }
     seen[at].GraphicCount = static_cast<uint32_t>(graphics.size()) - seen[at].FirstGraphic;
     for (size_t i = 0; i < object.ChildObjectCount(); ++i)
-        Visit(object.ChildObject(i), here, frame, static_cast<uint32_t>(at));
+        Visit(object.ChildObject(i), here, static_cast<uint32_t>(at));
     seen[at].End = static_cast<uint32_t>(seen.size());
 }
 
 // One object's part of a pass: its layout group arranges its children, its rectangle is placed
 // inside the parent's, its group and mask apply; `here` is what its children are placed in.
-void Canvas::Place(const Seen& s, const Parent& parent, Parent& here, int64_t frame) {
+void Canvas::Place(const Seen& s, const Parent& parent, Parent& here) {
     here = parent;
     RectTransform* rt = s.Rect;
     if (s.Layout && rt)
@@ -613,7 +621,6 @@ void Canvas::Place(const Seen& s, const Parent& parent, Parent& here, int64_t fr
         rt->blocksRaycasts = here.Blocks;
         rt->interactable = here.Interactable;
         rt->canvas = this;
-        rt->layoutFrame = frame;
         if (s.Masks)
             here.Clip = Intersect(here.Clip, rt->screenRect);
     }

@@ -123,7 +123,7 @@ private:
         bool Interactable = true;
         std::optional<Engine::Rect> Clip;
     };
-    void Visit(GameObject& object, const Parent& parent, int64_t frame, uint32_t parentAt);
+    void Visit(GameObject& object, const Parent& parent, uint32_t parentAt);
     // What the last pass read, kept to tell whether another would come out the same: the objects
     // in the order the pass walked them, each with its components and the values read from them.
     struct RectInputs {
@@ -159,18 +159,18 @@ private:
     size_t Record(GameObject& object, bool root);
     // Adds the values of an object's rectangle, group and layout group to the record, and reads
     // them again into it.
-    void RecordValues(Seen& seen);
+    void RecordValues(Seen& seen, uint32_t at);
     void RefreshValues(Seen& seen);
     static bool ValuesDiffer(const Seen& seen);
-    void Place(const Seen& seen, const Parent& parent, Parent& here, int64_t frame);
+    void Place(const Seen& seen, const Parent& parent, Parent& here);
     // A pass over the recorded tree when only values changed, and its part for one object.
-    void Relayout(Parent root, const Engine::Rect& screen, bool rootSame, int64_t frame);
-    void Replay(uint32_t at, const Parent& parent, int64_t frame);
-    void PlaceOwn(const Parent& root, const Engine::Rect& screen, int64_t frame);
+    void Relayout(Parent root, const Engine::Rect& screen, bool rootSame);
+    void Replay(uint32_t at, const Parent& parent);
+    void PlaceOwn(const Parent& root, const Engine::Rect& screen);
     static void ApplyRootGroup(const Seen& self, Parent& root);
     // Tells the objects whose rectangle changed size in the pass.
     void TellResized();
-    bool Unchanged(GameObject& object, size_t& at, int64_t frame, bool sameObjects) const;
+    bool Unchanged(GameObject& object, size_t& at, bool sameObjects) const;
     static RectInputs InputsOf(const RectTransform& rect);
     std::vector<Seen> seen;
     std::vector<SeenComponent> seenComponents;
@@ -197,24 +197,31 @@ private:
     Stamp seenStamp;
     // The values the last pass read from the recorded rectangles, groups and layout groups, side
     // by side, so that a frame in which the tree kept its shape compares them without a walk.
+    // Each names its object's entry in the record (At).
     struct WatchedRect {
         RectTransform* Rect;
         RectInputs Was; // laid out as the rectangle's own six fields, AnchorMin first
+        uint32_t At;
     };
     struct WatchedGroup {
         CanvasGroup* Group;
         float Alpha;
         bool Blocks, Interactable;
+        uint32_t At;
     };
     struct WatchedLayout {
         LayoutGroup* Layout;
         float Spacing;
         bool Vertical;
+        uint32_t At;
     };
     std::vector<WatchedRect> watchedRects;
     std::vector<WatchedGroup> watchedGroups;
     std::vector<WatchedLayout> watchedLayouts;
-    bool ValuesUnchanged(int64_t frame) const;
+    bool ValuesUnchanged() const;
+    // The record entries whose values differ from the watched ones, in tree order, into `changed`.
+    void ListChanged();
+    std::vector<uint32_t> changed;
     uint64_t passes = 0;
     uint64_t walks = 0;
     // World space: where the canvas's pivot lands on the screen and pixels per canvas unit there;

@@ -10,7 +10,9 @@
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Engine::UI {
 
@@ -18,7 +20,9 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
-    Vector2 AnchorMin{0.5f, 0.5f};
+    // The six fields a layout reads lie together at the start of a cache line: a canvas compares
+    // them every frame, one line per rectangle.
+    alignas(64) Vector2 AnchorMin{0.5f, 0.5f};
     Vector2 AnchorMax{0.5f, 0.5f};
     Vector2 Pivot{0.5f, 0.5f};
     Vector2 AnchoredPosition{0.0f, 0.0f};
@@ -56,8 +60,11 @@ public:
     bool Interactable() const { return interactable; }
     // The canvas that laid this rectangle out last, or null.
     Canvas* OwningCanvas() const { return canvas; }
-    // The frame of that pass; a rectangle that was not in a pass since is not on screen.
-    int64_t LayoutFrame() const { return layoutFrame; }
+
+    // Rectangles come from blocks of their own, side by side, so that the canvases' check of
+    // every rectangle each frame reads memory in runs rather than all over the heap.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
     static void Describe(RecordBuilder<RectTransform>& t) {
         t.Field("AnchorMin", &RectTransform::AnchorMin);
@@ -70,8 +77,6 @@ public:
 
 private:
     friend class Canvas;
-    // First, next to the fields above: a check that finds them unchanged marks it.
-    int64_t layoutFrame = -1;
     Rect localRect;
     Rect screenRect;
     Vector2 pixelOrigin{0.0f};

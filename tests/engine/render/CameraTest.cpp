@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 using namespace Engine;
 using Engine::Testing::Near;
@@ -85,6 +87,22 @@ TEST_F(CameraTest, WorldToScreenAndBackReturnsThePoint) {
             Ray ray = camera.ScreenPointToRay(screen);
             Vector3 toPoint = world - ray.origin;
             EXPECT_NEAR(Math::Magnitude(Math::Cross(toPoint, ray.direction)), 0, 1e-4f);
+        }
+    }
+}
+
+// Projecting several points at once gives each the very bits projecting it alone gives.
+TEST_F(CameraTest, PointsProjectedTogetherComeOutAsEachAlone) {
+    const Vector3 points[] = {{0, 0, 0}, {2.5f, 1, 3}, {-4, 0.2f, 6}, {1, 5, -2}, {0.1f, -3, 40}};
+    constexpr size_t N = std::size(points);
+    for (const Placement& p : Placements) {
+        SCOPED_TRACE(p.Name);
+        Camera& camera = MakeCamera(p.Position, p.Euler, p.Orthographic);
+        Vector3 together[N];
+        camera.WorldToScreenPoints(points, together, N);
+        for (size_t i = 0; i < N; ++i) {
+            const Vector3 alone = camera.WorldToScreenPoint(points[i]);
+            EXPECT_EQ(std::memcmp(&together[i], &alone, sizeof(Vector3)), 0) << "point " << i;
         }
     }
 }

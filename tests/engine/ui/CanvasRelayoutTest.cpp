@@ -163,6 +163,29 @@ const Change Changes[] = {
          t.items[0]->SizeDelta = {150, 100};
          t.group->Alpha = 0.5f;
      }},
+    {"LaidOutChildAndARectangleFarBelowIt",
+     [](CanvasRelayoutTest& t) {
+         t.items[2]->SizeDelta = {90, 100};
+         t.dim->AnchoredPosition = {8, 9};
+     }},
+    {"ARowAndItsLayoutAtOnce",
+     [](CanvasRelayoutTest& t) {
+         t.row->SizeDelta = {700, 140};
+         t.layout->Spacing = 4;
+         t.items[0]->SizeDelta = {60, 100};
+     }},
+    {"AParentAndItsChildAtOnce",
+     [](CanvasRelayoutTest& t) {
+         t.leaf->SizeDelta = {210, 150};
+         t.inner->Scale = {0.75f, 0.75f};
+     }},
+    {"TheGroupAndEveryRectangleBelowIt",
+     [](CanvasRelayoutTest& t) {
+         t.dim->SizeDelta = {50, 50};
+         t.items[1]->AnchoredPosition = {1, 1};
+         t.frame->SetOffsetMin({50, 40});
+         t.group->Interactable = false;
+     }},
     {"GraphicDestroyedDeepDown",
      [](CanvasRelayoutTest& t) { t.world.DestroyImmediate(*t.leaf->GetGameObject().GetComponent<UI::Image>()); }},
     {"MovedInFromAnotherTree",
