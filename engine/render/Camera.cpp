@@ -6,6 +6,7 @@
 #include "engine/world/World.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/ext/matrix_clip_space.hpp>
 
 namespace Engine {
@@ -47,9 +48,42 @@ Matrix4x4 Camera::ProjectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(FieldOfView), aspect, NearClipPlane, FarClipPlane);
 }
 
+namespace {
+bool SameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+} // namespace
+
+const Camera::Conversion& Camera::CurrentConversion() const {
+    const Transform& t = GetTransform();
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    const float aspect = Aspect();
+    Conversion& c = conversion;
+    const bool same = c.IsSet && SameBits(&c.Position, &position, sizeof position) &&
+                      SameBits(&c.Rotation, &rotation, sizeof rotation) && SameBits(&c.Aspect, &aspect, sizeof aspect) &&
+                      c.Orthographic == Orthographic && SameBits(&c.FieldOfView, &FieldOfView, sizeof(float)) &&
+                      SameBits(&c.OrthographicSize, &OrthographicSize, sizeof(float)) &&
+                      SameBits(&c.NearClipPlane, &NearClipPlane, sizeof(float)) &&
+                      SameBits(&c.FarClipPlane, &FarClipPlane, sizeof(float));
+    if (!same) {
+        c.Position = position;
+        c.Rotation = rotation;
+        c.Aspect = aspect;
+        c.Orthographic = Orthographic;
+        c.FieldOfView = FieldOfView;
+        c.OrthographicSize = OrthographicSize;
+        c.NearClipPlane = NearClipPlane;
+        c.FarClipPlane = FarClipPlane;
+        c.IsSet = true;
+        c.WorldToCamera = WorldToCameraMatrix();
+        c.Projection = ProjectionMatrix();
+    }
+    return c;
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
-    const Vector4 view = WorldToCameraMatrix() * Vector4(worldPoint, 1.0f);
-    const Vector4 clip = ProjectionMatrix() * view;
+    const Conversion& c = CurrentConversion();
+    const Vector4 view = c.WorldToCamera * Vector4(worldPoint, 1.0f);
+    const Vector4 clip = c.Projection * view;
     const float w = clip.w != 0 ? clip.w : 1e-20f;
     const float nx = clip.x / w, ny = clip.y / w;
     return {(nx + 1) * 0.5f * static_cast<float>(PixelWidth()),

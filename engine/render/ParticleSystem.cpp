@@ -252,6 +252,13 @@ void ParticleSystem::Show() const {
 void ParticleSystem::Simulate(float deltaTime) {
     if (!(deltaTime > 0))
         return;
+    // Nothing to age and nothing due: only the playing flag can change. The settings are taken
+    // with the next particle, by an emission here or by Emit.
+    if (pool.empty() && !isEmitting) {
+        shownUpTo = 0;
+        isPlaying = false;
+        return;
+    }
     // Every particle that lives on ages below, so none keeps the Size and Colour it had.
     look = CurrentLook();
     shownUpTo = 0;

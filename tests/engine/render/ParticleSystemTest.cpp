@@ -254,6 +254,41 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheSettingsInForceWhenTheParticleA
     }
 }
 
+// A system with nothing alive and nothing to emit skips its steps; particles it makes later, by
+// Emit or by playing again, still show the settings in force when they are read.
+TEST_F(ParticleSystemTest, SettingsChangedWhileASystemIdlesReachItsNextParticles) {
+    for (const bool byPlaying : {false, true}) {
+        SCOPED_TRACE(byPlaying ? "played again" : "Emit");
+        ParticleSystem& ps = System();
+        ps.StartLifetime = 1;
+        ps.SizeOverLifetime = true;
+        ps.SizeAtStart = 1;
+        ps.SizeAtEnd = 0;
+        ps.Emit(1);
+        Advance(ps, 8); // it dies
+        ASSERT_EQ(ps.ParticleCount(), 0);
+        ASSERT_FALSE(ps.IsPlaying());
+        Advance(ps, 2);
+        ps.SizeAtStart = 3;
+        ps.ColorOverLifetime = true;
+        ps.ColorAtStart = Color(1, 1, 1, 0.5f);
+        Advance(ps, 2);
+        if (byPlaying) {
+            ps.Bursts = {{0, 1}};
+            ps.Looping = false;
+            ps.Play();
+            ps.Simulate(1e-7f);
+        } else {
+            ps.Emit(1);
+        }
+        ASSERT_EQ(ps.ParticleCount(), 1);
+        EXPECT_NEAR(ps.Particles()[0].Size, 3, 1e-5f);
+        EXPECT_NEAR(ps.Particles()[0].Color.a, 0.5f, 1e-5f);
+        Advance(ps, 4);
+        EXPECT_NEAR(ps.Particles()[0].Size, 1.5f, 1e-5f) << "half its life";
+    }
+}
+
 TEST_F(ParticleSystemTest, WhatAParticleWasBornWithStaysWithItWhenOthersDie) {
     ParticleSystem& ps = System();
     ps.StartLifetime = 1;
