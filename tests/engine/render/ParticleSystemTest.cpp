@@ -360,6 +360,33 @@ TEST_F(ParticleSystemTest, ShapesStartParticlesWhereTheySay) {
     }
 }
 
+// A cone made narrower or wider between emissions starts its next particles within the new angle,
+// and with the same headings as a system that had that angle from the start.
+TEST_F(ParticleSystemTest, AConeAngleChangedBetweenEmissionsHoldsForTheNextParticles) {
+    const float angles[] = {30, 5, 60, 5, 0};
+    ParticleSystem& changed = System("Changed");
+    changed.Shape = ParticleSystemShapeType::Cone;
+    changed.MaxParticles = 1000;
+    for (const float angle : angles) {
+        SCOPED_TRACE(angle);
+        changed.ShapeAngle = angle;
+        const size_t before = static_cast<size_t>(changed.ParticleCount());
+        changed.Emit(50);
+        ParticleSystem& fresh = System("Fresh");
+        fresh.Shape = ParticleSystemShapeType::Cone;
+        fresh.MaxParticles = 1000;
+        fresh.ShapeAngle = 77; // worked out once before, for another angle
+        fresh.Emit(static_cast<int>(before));
+        fresh.ShapeAngle = angle;
+        fresh.Emit(50);
+        for (size_t i = before; i < before + 50; ++i) {
+            const Vector3 v = changed.Particles()[i].Velocity;
+            EXPECT_LE(Math::Angle(v, Vector3(0, 0, 1)), angle + 1e-3f);
+            EXPECT_EQ(v, fresh.Particles()[i].Velocity);
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticlesBornWithinAStepHaveAgedSinceTheirMoment) {
     ParticleSystem& coarse = System("Coarse");
     ParticleSystem& fine = System("Fine");
