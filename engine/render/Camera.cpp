@@ -6,6 +6,7 @@
 #include "engine/world/World.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/ext/matrix_clip_space.hpp>
 
 namespace Engine {
@@ -48,7 +49,6 @@ Matrix4x4 Camera::ProjectionMatrix() const {
 }
 
 namespace {
-
 Vector3 ToScreen(const Matrix4x4& worldToCamera, const Matrix4x4& projection, Vector3 worldPoint, float width,
                  float height) {
     const Vector4 view = worldToCamera * Vector4(worldPoint, 1.0f);
@@ -58,20 +58,51 @@ Vector3 ToScreen(const Matrix4x4& worldToCamera, const Matrix4x4& projection, Ve
     return {(nx + 1) * 0.5f * width, (ny + 1) * 0.5f * height, view.z};
 }
 
+bool SameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+
 } // namespace
 
+const Camera::Conversion& Camera::CurrentConversion() const {
+    const Transform& t = GetTransform();
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    const float aspect = Aspect();
+    Conversion& c = conversion;
+    const bool same = c.IsSet && SameBits(&c.Position, &position, sizeof position) &&
+                      SameBits(&c.Rotation, &rotation, sizeof rotation) && SameBits(&c.Aspect, &aspect, sizeof aspect) &&
+                      c.Orthographic == Orthographic && SameBits(&c.FieldOfView, &FieldOfView, sizeof(float)) &&
+                      SameBits(&c.OrthographicSize, &OrthographicSize, sizeof(float)) &&
+                      SameBits(&c.NearClipPlane, &NearClipPlane, sizeof(float)) &&
+                      SameBits(&c.FarClipPlane, &FarClipPlane, sizeof(float));
+    if (!same) {
+        c.Position = position;
+        c.Rotation = rotation;
+        c.Aspect = aspect;
+        c.Orthographic = Orthographic;
+        c.FieldOfView = FieldOfView;
+        c.OrthographicSize = OrthographicSize;
+        c.NearClipPlane = NearClipPlane;
+        c.FarClipPlane = FarClipPlane;
+        c.IsSet = true;
+        c.WorldToCamera = WorldToCameraMatrix();
+        c.Projection = ProjectionMatrix();
+    }
+    return c;
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
-    return ToScreen(WorldToCameraMatrix(), ProjectionMatrix(), worldPoint, static_cast<float>(PixelWidth()),
+    const Conversion& c = CurrentConversion();
+    return ToScreen(c.WorldToCamera, c.Projection, worldPoint, static_cast<float>(PixelWidth()),
                     static_cast<float>(PixelHeight()));
 }
 
 void Camera::WorldToScreenPoints(const Vector3* in, Vector3* out, size_t count) const {
     if (count == 0)
         return;
-    const Matrix4x4 worldToCamera = WorldToCameraMatrix(), projection = ProjectionMatrix();
+    const Conversion& c = CurrentConversion();
     const float width = static_cast<float>(PixelWidth()), height = static_cast<float>(PixelHeight());
     for (size_t i = 0; i < count; ++i)
-        out[i] = ToScreen(worldToCamera, projection, in[i], width, height);
+        out[i] = ToScreen(c.WorldToCamera, c.Projection, in[i], width, height);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {

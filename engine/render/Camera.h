@@ -62,7 +62,21 @@ public:
     static void Describe(RecordBuilder<Camera>& t);
 
 private:
+    // What WorldToScreenPoint was last given its matrices from: while the camera's placement and the
+    // projection's inputs keep their exact values, the matrices made from them are the same too.
+    struct Conversion {
+        Vector3 Position{0.0f};
+        Quaternion Rotation{1, 0, 0, 0};
+        float Aspect = 0, FieldOfView = 0, OrthographicSize = 0, NearClipPlane = 0, FarClipPlane = 0;
+        bool Orthographic = false;
+        bool IsSet = false;
+        Matrix4x4 WorldToCamera{1.0f};
+        Matrix4x4 Projection{1.0f};
+    };
+    const Conversion& CurrentConversion() const;
+
     std::optional<float> aspectOverride;
+    mutable Conversion conversion;
 };
 
 } // namespace Engine

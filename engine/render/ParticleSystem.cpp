@@ -165,7 +165,13 @@ void ParticleSystem::EmitOne(float age) {
     }
     case ParticleSystemShapeType::Cone: {
         const Vector2 disc = random.InsideUnitCircle();
-        const float spread = std::tan(std::clamp(ShapeAngle, 0.0f, 89.9f) * Math::Deg2Rad);
+        // Worked out again only when the angle changes: most emissions come many at a time.
+        if (!cone.IsSet || !SameBits(cone.Angle, ShapeAngle)) {
+            cone.Angle = ShapeAngle;
+            cone.Spread = std::tan(std::clamp(ShapeAngle, 0.0f, 89.9f) * Math::Deg2Rad);
+            cone.IsSet = true;
+        }
+        const float spread = cone.Spread;
         position = Vector3(disc * ShapeRadius, 0.0f);
         direction = Math::Normalize(Vector3(disc * spread, 1.0f));
         break;
@@ -252,6 +258,13 @@ void ParticleSystem::Show() const {
 void ParticleSystem::Simulate(float deltaTime) {
     if (!(deltaTime > 0))
         return;
+    // Nothing to age and nothing due: only the playing flag can change. The settings are taken
+    // with the next particle, by an emission here or by Emit.
+    if (pool.empty() && !isEmitting) {
+        shownUpTo = 0;
+        isPlaying = false;
+        return;
+    }
     // Every particle that lives on ages below, so none keeps the Size and Colour it had.
     look = CurrentLook();
     shownUpTo = 0;

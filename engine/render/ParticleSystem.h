@@ -194,7 +194,15 @@ private:
         size_t count = 0, room = 0;
     };
 
+    // The cone's spread (the tangent of its angle) for the angle it was worked out from.
+    struct ConeSpread {
+        bool IsSet = false;
+        float Angle = 0;
+        float Spread = 0;
+    };
+
     Pool pool;
+    ConeSpread cone;
     // What Particles() gives: the first shownUpTo entries are current (they have not aged since).
     mutable std::vector<Particle> shown;
     mutable size_t shownUpTo = 0;

@@ -10,6 +10,8 @@
 #include "game/player/HumanoidPlayerAnimation.h"
 #include "game/player/StickmanAnimation.h"
 
+#include <cstring>
+
 namespace Tovarin::Quellbrand {
 
 using Engine::Quaternion;
@@ -49,16 +51,33 @@ void StickmanMovement::Stop() {
         anim->SetIsRunning(false);
 }
 
+namespace {
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+} // namespace
+
 void StickmanMovement::UpdateRotation(float timeDelta) {
     Engine::Transform& transform = GetTransform();
     Vector3 look = Vector3(0.0f) - transform.Position();
     if (isMoving && !Math::Equal(currentMoveVectorXZ, Vector2(0.0f))) {
-        const float side = currentMoveVectorXZ.x >= 0 ? 1.0f : -1.0f;
-        look = Math::Rotate(Math::Euler(0, side * 90, 0), look);
+        static const Quaternion right = Math::Euler(0, 90, 0), left = Math::Euler(0, -90, 0);
+        look = Math::Rotate(currentMoveVectorXZ.x >= 0 ? right : left, look);
     }
-    const Quaternion target = Math::LookRotation(look, Vector3(0, 1, 0));
-    transform.SetRotation(
-        Math::Slerp(transform.Rotation(), target, Math::Clamp01(RotationLerpSpeed * timeDelta)));
+    // Both steps are pure: the same inputs, to the bit, give the same rotation.
+    Turn& turn = lastTurn;
+    if (!turn.IsSet || !SameBits(turn.Look, look)) {
+        turn.Look = look;
+        turn.Target = Math::LookRotation(look, Vector3(0, 1, 0));
+        turn.IsSet = false;
+    }
+    const Quaternion from = transform.Rotation();
+    const float step = Math::Clamp01(RotationLerpSpeed * timeDelta);
+    if (!turn.IsSet || !SameBits(turn.From, from) || !SameBits(turn.Step, step)) {
+        turn.From = from;
+        turn.Step = step;
+        turn.To = Math::Slerp(from, turn.Target, step);
+        turn.IsSet = true;
+    }
+    transform.SetRotation(turn.To);
 }
 
 void StickmanMovement::AnimMoveCallback(Vector3 deltaPos, Quaternion deltaRot) {

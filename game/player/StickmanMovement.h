@@ -57,6 +57,17 @@ public:
 private:
     bool isMoving = false;
     Engine::Vector2 currentMoveVectorXZ{0.0f};
+    // The last turn's inputs and results: a stickman that stands still (as while it fires) asks
+    // for the same look rotation, and once it faces it the same slerp, frame after frame.
+    struct Turn {
+        bool IsSet = false;
+        Engine::Vector3 Look{0.0f};
+        Engine::Quaternion Target{1, 0, 0, 0};
+        Engine::Quaternion From{1, 0, 0, 0};
+        float Step = 0;
+        Engine::Quaternion To{1, 0, 0, 0};
+    };
+    Turn lastTurn;
 };
 
 } // namespace Tovarin::Quellbrand

@@ -188,4 +188,49 @@ TEST_F(CameraTest, TheMainCameraFollowsTagsActivityComponentsAndDestruction) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+// A camera asked before a change answers as one that was never asked: whatever the conversion
+// depends on (placement, its parent's, the lens, the screen, a chosen aspect) reaches it.
+TEST_F(CameraTest, AConversionAfterAChangeIsTheOneAFreshCameraMakes) {
+    struct Change {
+        const char* Name;
+        void (*Apply)(Camera& c, Transform& parent);
+    };
+    const Change changes[] = {
+        {"moved", [](Camera& c, Transform&) { c.GetTransform().SetPosition({1, 7, -12}); }},
+        {"turned", [](Camera& c, Transform&) { c.GetTransform().SetEulerAngles({22, 5, 0}); }},
+        {"the parent moved", [](Camera&, Transform& p) { p.SetPosition({0, 1.5f, 0}); }},
+        {"the parent turned", [](Camera&, Transform& p) { p.SetEulerAngles({0, 30, 0}); }},
+        {"field of view", [](Camera& c, Transform&) { c.FieldOfView = 45; }},
+        {"near plane", [](Camera& c, Transform&) { c.NearClipPlane = 1; }},
+        {"far plane", [](Camera& c, Transform&) { c.FarClipPlane = 50; }},
+        {"orthographic", [](Camera& c, Transform&) { c.Orthographic = true; }},
+        {"orthographic size", [](Camera& c, Transform&) { c.Orthographic = true, c.OrthographicSize = 9; }},
+        {"aspect chosen", [](Camera& c, Transform&) { c.SetAspect(2.0f); }},
+        {"screen resized", [](Camera&, Transform&) { Screen::SetResolution(1080, 1200); }},
+    };
+    const Vector3 points[] = {{0, 1, 0}, {3, -2, 9}, {-5, 4, 20}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.Name);
+        Screen::SetResolution(540, 960);
+        auto make = [&](const char* name) -> Camera& {
+            GameObject& parent = world.CreateGameObject(name);
+            Camera& c = MakeCamera({0, 6.5f, -14.5f}, {15.7f, 0, 0}, false);
+            c.GetTransform().SetParent(&parent.GetTransform());
+            return c;
+        };
+        Camera& asked = make("Asked");
+        for (Vector3 p : points)
+            (void)asked.WorldToScreenPoint(p);
+        change.Apply(asked, *asked.GetTransform().Parent());
+        Camera& fresh = make("Fresh");
+        change.Apply(fresh, *fresh.GetTransform().Parent());
+        for (Vector3 p : points) {
+            const Vector3 a = asked.WorldToScreenPoint(p), f = fresh.WorldToScreenPoint(p);
+            EXPECT_EQ(a.x, f.x);
+            EXPECT_EQ(a.y, f.y);
+            EXPECT_EQ(a.z, f.z);
+        }
+    }
+}
+
 } // namespace

@@ -254,6 +254,41 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheSettingsInForceWhenTheParticleA
     }
 }
 
+// A system with nothing alive and nothing to emit skips its steps; particles it makes later, by
+// Emit or by playing again, still show the settings in force when they are read.
+TEST_F(ParticleSystemTest, SettingsChangedWhileASystemIdlesReachItsNextParticles) {
+    for (const bool byPlaying : {false, true}) {
+        SCOPED_TRACE(byPlaying ? "played again" : "Emit");
+        ParticleSystem& ps = System();
+        ps.StartLifetime = 1;
+        ps.SizeOverLifetime = true;
+        ps.SizeAtStart = 1;
+        ps.SizeAtEnd = 0;
+        ps.Emit(1);
+        Advance(ps, 8); // it dies
+        ASSERT_EQ(ps.ParticleCount(), 0);
+        ASSERT_FALSE(ps.IsPlaying());
+        Advance(ps, 2);
+        ps.SizeAtStart = 3;
+        ps.ColorOverLifetime = true;
+        ps.ColorAtStart = Color(1, 1, 1, 0.5f);
+        Advance(ps, 2);
+        if (byPlaying) {
+            ps.Bursts = {{0, 1}};
+            ps.Looping = false;
+            ps.Play();
+            ps.Simulate(1e-7f);
+        } else {
+            ps.Emit(1);
+        }
+        ASSERT_EQ(ps.ParticleCount(), 1);
+        EXPECT_NEAR(ps.Particles()[0].Size, 3, 1e-5f);
+        EXPECT_NEAR(ps.Particles()[0].Color.a, 0.5f, 1e-5f);
+        Advance(ps, 4);
+        EXPECT_NEAR(ps.Particles()[0].Size, 1.5f, 1e-5f) << "half its life";
+    }
+}
+
 TEST_F(ParticleSystemTest, WhatAParticleWasBornWithStaysWithItWhenOthersDie) {
     ParticleSystem& ps = System();
     ps.StartLifetime = 1;
@@ -321,6 +356,33 @@ TEST_F(ParticleSystemTest, ShapesStartParticlesWhereTheySay) {
         } else {
             EXPECT_FLOAT_EQ(p.Position.z, 0);
             EXPECT_LE(Math::Angle(p.Velocity, Vector3(0, 0, 1)), 30 + 1e-3f);
+        }
+    }
+}
+
+// A cone made narrower or wider between emissions starts its next particles within the new angle,
+// and with the same headings as a system that had that angle from the start.
+TEST_F(ParticleSystemTest, AConeAngleChangedBetweenEmissionsHoldsForTheNextParticles) {
+    const float angles[] = {30, 5, 60, 5, 0};
+    ParticleSystem& changed = System("Changed");
+    changed.Shape = ParticleSystemShapeType::Cone;
+    changed.MaxParticles = 1000;
+    for (const float angle : angles) {
+        SCOPED_TRACE(angle);
+        changed.ShapeAngle = angle;
+        const size_t before = static_cast<size_t>(changed.ParticleCount());
+        changed.Emit(50);
+        ParticleSystem& fresh = System("Fresh");
+        fresh.Shape = ParticleSystemShapeType::Cone;
+        fresh.MaxParticles = 1000;
+        fresh.ShapeAngle = 77; // worked out once before, for another angle
+        fresh.Emit(static_cast<int>(before));
+        fresh.ShapeAngle = angle;
+        fresh.Emit(50);
+        for (size_t i = before; i < before + 50; ++i) {
+            const Vector3 v = changed.Particles()[i].Velocity;
+            EXPECT_LE(Math::Angle(v, Vector3(0, 0, 1)), angle + 1e-3f);
+            EXPECT_EQ(v, fresh.Particles()[i].Velocity);
         }
     }
 }

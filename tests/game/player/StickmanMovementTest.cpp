@@ -191,6 +191,52 @@ TEST_F(StickmanMovementTest, TheFacingStepCoversTheTurnRateTimesTheDeltaOfTheRem
     EXPECT_NEAR(AngleFromCentre(), 0, 0.01f) << "the fraction is clamped to 1";
 }
 
+// A stickman that stood still until it faced the centre turns again, by the same step as a first
+// turn would, whenever what the turn depends on changes: its place, its rotation, the delta, the
+// turn rate or the run.
+TEST_F(StickmanMovementTest, AStickmanThatFacesTheCentreTurnsAgainWhenWhatTheTurnReadsChanges) {
+    struct Change {
+        const char* Name;
+        void (*Apply)(StickmanMovement& m);
+        float Delta;
+    };
+    const Change changes[] = {
+        {"moved", [](StickmanMovement& m) { m.GetTransform().SetPosition({6, 0, 3}); }, 0.05f},
+        {"turned", [](StickmanMovement& m) { m.GetTransform().SetRotation(Engine::Math::Euler(0, 40, 0)); }, 0.05f},
+        {"another delta", [](StickmanMovement&) {}, 0.07f},
+        {"another turn rate", [](StickmanMovement& m) { m.RotationLerpSpeed = 4; }, 0.05f},
+        {"running right", [](StickmanMovement& m) { m.Move({1, 0}); }, 0.05f},
+        {"running left", [](StickmanMovement& m) { m.Move({-1, 0}); }, 0.05f},
+    };
+    Engine::Transform& t = stickman->GetTransform();
+    const Vector3 home = t.Position();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.Name);
+        movement->Stop();
+        movement->RotationLerpSpeed = 10;
+        t.SetPosition(home);
+        t.SetRotation(Engine::Math::Euler(0, 90, 0));
+        for (int i = 0; i < 400; ++i)
+            movement->UpdateRotation(0.05f);
+        ASSERT_NEAR(AngleFromCentre(), 0, 0.01f);
+        change.Apply(*movement);
+        // What the turn gives, worked out afresh.
+        Vector3 look = -t.Position();
+        if (movement->IsMoving())
+            look = Engine::Math::Rotate(
+                Engine::Math::Euler(0, movement->CurrentMoveVectorXZ().x >= 0 ? 90.0f : -90.0f, 0), look);
+        const Engine::Quaternion expected =
+            Engine::Math::Slerp(t.Rotation(), Engine::Math::LookRotation(look, Vector3(0, 1, 0)),
+                                Engine::Math::Clamp01(movement->RotationLerpSpeed * change.Delta));
+        movement->UpdateRotation(change.Delta);
+        const Engine::Quaternion now = t.Rotation();
+        EXPECT_NEAR(now.x, expected.x, 1e-6f);
+        EXPECT_NEAR(now.y, expected.y, 1e-6f);
+        EXPECT_NEAR(now.z, expected.z, 1e-6f);
+        EXPECT_NEAR(now.w, expected.w, 1e-6f);
+    }
+}
+
 TEST_F(StickmanMovementTest, DeathWhileDraggingCutsTheJoystickOffUntilTheNextRespawn) {
     Press({300, 300});
     Drag({500, 300});
