@@ -3,10 +3,13 @@
 #include "tests/engine/animation/AnimationFixture.h"
 #include "tests/engine/math/MathAssertions.h"
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace Engine::Testing {
 namespace {
@@ -236,6 +239,35 @@ TEST_F(AnimatorPoseTest, KeptRotationsAndBlendsGiveWhatANewAnimatorGives) {
     a.Evaluate(0.1f);
     EXPECT_EQ(bone.LocalRotation(), fresh(rest, "Lean", 0.8f)) << "another rest pose";
     EXPECT_TRUE(Near(bone.LocalRotation(), Math::Euler(20, 0, 10), 1e-5f));
+}
+
+
+// An animator remembers the segment of each curve its last sample fell in; samples that jump
+// forwards, backwards, onto keys, between keys at the same time and outside the keys still read
+// exactly the value the curve itself gives at that time.
+TEST_F(AnimatorPoseTest, SamplesInAnyOrderGiveTheCurvesOwnValues) {
+    Clip("Steps", R"({"Length": 1, "Curves": [
+        {"Path": "Bone", "Property": "LocalPosition.x",
+         "Keys": [[0.1, 0], [0.3, 2.5, 1, -3], [0.3, -1], [0.55, 4], [0.8, 0.25], [0.9, 7, 0, 0]]},
+        {"Path": "Bone", "Property": "LocalPosition.y", "Keys": [[0.2, 3], [0.7, -3]]}]})");
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Steps", "Clip": "Steps"}]}]})");
+    Animator& a = Rig("C", {"Bone"});
+    Transform& bone = Find(a, "Bone");
+    const AnimationClip* clip = Library().FindClip("Steps");
+    ASSERT_NE(clip, nullptr);
+    const AnimationCurve& x = clip->Curves[0].Curve;
+    const AnimationCurve& y = clip->Curves[1].Curve;
+
+    // The clip lasts 1 s and does not loop, so the normalised time is the curve's time.
+    for (float t : {0.35f, 0.4f, 0.6f, 0.85f, 0.12f, 0.85f, 0.3f, 0.299f, 0.3001f, 0.0f, 0.95f, 0.5f, 0.1f,
+                    0.9f, 0.89999f, 0.2f, 0.65f, 0.56f, 1.0f, 0.54f}) {
+        a.Play("Steps", 0, t);
+        a.Evaluate(0);
+        const Vector3 p = bone.LocalPosition();
+        const float ex = x.Evaluate(t), ey = y.Evaluate(t);
+        EXPECT_EQ(std::memcmp(&p.x, &ex, sizeof ex), 0) << "x at " << t << ": " << p.x << " vs " << ex;
+        EXPECT_EQ(std::memcmp(&p.y, &ey, sizeof ey), 0) << "y at " << t << ": " << p.y << " vs " << ey;
+    }
 }
 
 } // namespace
