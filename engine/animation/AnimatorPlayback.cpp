@@ -26,6 +26,18 @@ bool Loops(const AnimatorState& state) { return state.Clip && state.Clip->Loop; 
 
 template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
+// Math::Slerp(q, q, t), what a layer meets for every bone it does not animate: both ends are the
+// same normalised rotation, so that normalisation is made once; the rest is the same operations on
+// the same values, and anything but the short path's case is left to Math::Slerp.
+Quaternion SlerpToItself(const Quaternion& q, float t) {
+    const float clamped = Math::Clamp01(t);
+    const Quaternion start = Math::Normalize(q);
+    const float dot = Math::Dot(start, start);
+    if (!(dot > 1.0f - 1e-6f))
+        return Math::Slerp(q, q, t);
+    return Math::Normalize(start * (1.0f - clamped) + start * clamped);
+}
+
 } // namespace
 
 AnimatorPlayback::AnimatorPlayback(const AnimatorController& controller) : controller(controller) {
@@ -313,7 +325,7 @@ void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>&
             k.From = qa;
             k.To = qb;
             k.Weight = weight;
-            k.Result = Math::Slerp(qa, qb, weight);
+            k.Result = SameBits(qa, qb) ? SlerpToItself(qa, weight) : Math::Slerp(qa, qb, weight);
         }
         const Quaternion q = k.Result;
         a[RotationAt] = q.x, a[RotationAt + 1] = q.y, a[RotationAt + 2] = q.z, a[RotationAt + 3] = q.w;

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Engine::Testing {
 namespace {
@@ -268,6 +272,54 @@ TEST_F(AnimatorPoseTest, SamplesInAnyOrderGiveTheCurvesOwnValues) {
         EXPECT_EQ(std::memcmp(&p.x, &ex, sizeof ex), 0) << "x at " << t << ": " << p.x << " vs " << ex;
         EXPECT_EQ(std::memcmp(&p.y, &ey, sizeof ey), 0) << "y at " << t << ": " << p.y << " vs " << ey;
     }
+}
+
+// A layer over the layers below blends every bone, those its clip leaves alone included: a bone's
+// rotation blended with itself is what Math::Slerp makes of it, for rotations of every kind.
+TEST_F(AnimatorPoseTest, ABoneALayerLeavesAloneIsBlendedWithItselfAsSlerpDoes) {
+    Clip("Hold", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Arm", "Property": "LocalRotation.y", "Keys": [[0, 20], [1, 200]]}]})");
+    Clip("Nod", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Head", "Property": "LocalPosition.y", "Keys": [[0, 1]]}]})");
+    Clip("Kick", R"({"Length": 1, "Curves": [{"Path": "Leg", "Property": "LocalRotation.x", "Keys": [[0, 9]]}]})");
+    // The leg is the controller's to pose (Kick turns it) but the state playing leaves it alone.
+    Controller("C", R"({"Layers": [
+        {"Name": "Base", "States": [{"Name": "Hold", "Clip": "Hold"}, {"Name": "Kick", "Clip": "Kick"}]},
+        {"Name": "Upper", "Weight": 0.5, "States": [{"Name": "Nod", "Clip": "Nod"}]},
+        {"Name": "Top", "Weight": 0.5, "States": [{"Name": "Empty"}]}]})");
+    const Quaternion rests[] = {Quaternion(1, 0, 0, 0), Math::Euler(10, 20, 30), Math::Euler(179, -45, 90),
+                                Quaternion(0.1f, 0.5f, 0.5f, 0.5f), Quaternion(0, 0, 0, 0),
+                                Quaternion(-3, 0.25f, 0, 1e-20f)};
+    const AnimationCurve& hold = Library().FindClip("Hold")->Curves[0].Curve;
+    const auto bits = [](const Quaternion& q) {
+        return std::vector<uint32_t>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                     std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    for (const Quaternion& rest : rests)
+        for (float weight : {0.3f, 0.7f, 0.999f, 1e-7f}) {
+            Animator& a = Rig("C", {"Arm", "Leg", "Head"});
+            Transform& leg = Find(a, "Leg");
+            Transform& arm = Find(a, "Arm");
+            leg.SetLocalRotation(rest);
+            a.SetLayerWeight(1, weight);
+            a.SetLayerWeight(2, weight);
+            for (float step : {0.25f, 0.25f, 0.0f}) {
+                a.Evaluate(step);
+                // The leg: its rest rotation through two layers that leave it alone.
+                const Quaternion once = Math::Slerp(rest, rest, weight);
+                const Quaternion leg2 = Math::Normalize(Math::Slerp(once, once, weight));
+                EXPECT_EQ(bits(leg.LocalRotation()), bits(leg2)) << rest.w << " " << weight;
+                // The arm: turned by the base layer, then blended with itself twice.
+                const double n = a.GetCurrentNormalizedTime();
+                const float yaw = hold.Evaluate(static_cast<float>(n - std::floor(n)));
+                const Vector3 restEuler = Math::EulerAngles(Quaternion(1, 0, 0, 0));
+                const Quaternion turned = Math::Euler(Vector3(restEuler.x, yaw, restEuler.z));
+                const Quaternion first = Math::Slerp(turned, turned, weight);
+                EXPECT_EQ(bits(arm.LocalRotation()), bits(Math::Normalize(Math::Slerp(first, first, weight))))
+                    << weight << " at " << a.GetCurrentNormalizedTime();
+            }
+            world.DestroyImmediate(a.GetGameObject());
+        }
 }
 
 } // namespace
