@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -292,8 +291,10 @@ TEST_F(AnimatorPoseTest, ABoneALayerLeavesAloneIsBlendedWithItselfAsSlerpDoes) {
                                 Quaternion(-3, 0.25f, 0, 1e-20f)};
     const AnimationCurve& hold = Library().FindClip("Hold")->Curves[0].Curve;
     const auto bits = [](const Quaternion& q) {
-        return std::vector<uint32_t>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
-                                     std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+        std::vector<uint32_t> b(4);
+        const float parts[] = {q.x, q.y, q.z, q.w};
+        std::memcpy(b.data(), parts, sizeof parts);
+        return b;
     };
     for (const Quaternion& rest : rests)
         for (float weight : {0.3f, 0.7f, 0.999f, 1e-7f}) {
