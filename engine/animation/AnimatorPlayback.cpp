@@ -26,6 +26,18 @@ bool Loops(const AnimatorState& state) { return state.Clip && state.Clip->Loop; 
 
 template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
+// Math::Slerp(q, q, t), what a layer meets for every bone it does not animate: both ends are the
+// same normalised rotation, so that normalisation is made once; the rest is the same operations on
+// the same values, and anything but the short path's case is left to Math::Slerp.
+Quaternion SlerpToItself(const Quaternion& q, float t) {
+    const float clamped = Math::Clamp01(t);
+    const Quaternion start = Math::Normalize(q);
+    const float dot = Math::Dot(start, start);
+    if (!(dot > 1.0f - 1e-6f))
+        return Math::Slerp(q, q, t);
+    return Math::Normalize(start * (1.0f - clamped) + start * clamped);
+}
+
 } // namespace
 
 AnimatorPlayback::AnimatorPlayback(const AnimatorController& controller) : controller(controller) {
@@ -44,10 +56,63 @@ AnimatorPlayback::AnimatorPlayback(const AnimatorController& controller) : contr
     targetCount = controller.Targets().size();
     euler.assign(targetCount, Vector3(0.0f));
     bindings.assign(targetCount, Binding{});
+    for (const AnimatedTarget& t : controller.Targets())
+        slots.push_back({t.Offset, t.Size, t.Property != nullptr, t.HasPosition, t.HasRotation, t.HasScale});
     keptEulers.assign(Layers.size() * 2 * targetCount, KeptEuler{});
     keptSlerps.assign(Layers.size() * 2 * targetCount, KeptSlerp{});
     writtenRaw.assign(targetCount, Quaternion(1, 0, 0, 0));
     writtenUnit.assign(targetCount, Math::Normalize(Quaternion(1, 0, 0, 0)));
+    for (const AnimatorLayer& l : controller.Layers()) {
+        std::vector<size_t>& firsts = stateCurves.emplace_back();
+        for (const AnimatorState& state : l.States) {
+            firsts.push_back(sampled.size());
+            for (const AnimatorTrack& track : state.Tracks) {
+                const AnimationCurve& curve = state.Clip->Curves[track.Curve].Curve;
+                const std::vector<Keyframe>& keys = curve.Keys();
+                SampledCurve c;
+                c.Curve = &curve;
+                c.Keys = keys.data();
+                c.Count = static_cast<uint32_t>(keys.size());
+                c.Sorted = std::is_sorted(keys.begin(), keys.end(),
+                                          [](const Keyframe& a, const Keyframe& b) { return a.Time < b.Time; });
+                sampled.push_back(c);
+            }
+        }
+    }
+}
+
+float AnimatorPlayback::Sample(SampledCurve& c, float time) {
+    if (!c.Sorted)
+        return c.Curve->Evaluate(time);
+    const Keyframe* keys = c.Keys;
+    const uint32_t n = c.Count;
+    if (n == 0)
+        return 0.0f;
+    // As AnimationCurve::Evaluate: a NaN time reads the first key.
+    if (!(time > keys[0].Time))
+        return keys[0].Value;
+    if (time >= keys[n - 1].Time)
+        return keys[n - 1].Value;
+    // The later key is the first whose time is above `time`: between 1 and n - 1 here.
+    uint32_t next = c.Segment;
+    if (next < 1 || next >= n || !(time < keys[next].Time) || time < keys[next - 1].Time) {
+        next = 1;
+        while (!(time < keys[next].Time))
+            ++next;
+        c.Segment = next;
+    }
+    const Keyframe& k1 = keys[next];
+    const Keyframe& k0 = keys[next - 1];
+
+    const float span = k1.Time - k0.Time;
+    const float s = (time - k0.Time) / span;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    const float h10 = s3 - 2.0f * s2 + s;
+    const float h01 = -2.0f * s3 + 3.0f * s2;
+    const float h11 = s3 - s2;
+    return h00 * k0.Value + h10 * k0.OutTangent * span + h01 * k1.Value + h11 * k1.InTangent * span;
 }
 
 void AnimatorPlayback::Bind(GameObject& root) {
@@ -198,21 +263,21 @@ void AnimatorPlayback::AddRootMotion(const AnimatorState& state, double from, do
 }
 
 void AnimatorPlayback::Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose,
-                            KeptEuler* kept) {
+                            KeptEuler* kept, SampledCurve* curves) {
     const AnimationClip* clip = state.Clip;
     if (!clip)
         return;
     const double n =
         clip->Loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.0, 1.0);
     const float time = static_cast<float>(n) * clip->Length;
-    const auto& targets = controller.Targets();
     for (int t : state.RotatedTargets)
         euler[t] = bindings[t].RestEuler;
-    for (const AnimatorTrack& track : state.Tracks) {
-        const float value = clip->Curves[track.Curve].Curve.Evaluate(time);
-        const AnimatedTarget& target = targets[track.Target];
+    for (size_t i = 0; i < state.Tracks.size(); ++i) {
+        const AnimatorTrack& track = state.Tracks[i];
+        const float value = Sample(curves[i], time);
+        const Slot& target = slots[track.Target];
         float* values = pose.data() + target.Offset;
-        if (target.Property)
+        if (target.IsProperty)
             values[track.Channel] = value;
         else if (track.Channel < 3)
             values[PositionAt + track.Channel] = value;
@@ -229,7 +294,7 @@ void AnimatorPlayback::Pose(const AnimatorState& state, double normalizedTime, s
             k.Made = true;
         }
         const Quaternion q = k.Rotation;
-        float* values = pose.data() + targets[t].Offset + RotationAt;
+        float* values = pose.data() + slots[t].Offset + RotationAt;
         values[0] = q.x, values[1] = q.y, values[2] = q.z, values[3] = q.w;
     }
 }
@@ -242,12 +307,11 @@ void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>&
         std::copy(other.begin(), other.end(), into.begin());
         return;
     }
-    const auto& targets = controller.Targets();
-    for (size_t ti = 0; ti < targets.size(); ++ti) {
-        const AnimatedTarget& target = targets[ti];
+    for (size_t ti = 0; ti < targetCount; ++ti) {
+        const Slot& target = slots[ti];
         float* a = into.data() + target.Offset;
         const float* b = other.data() + target.Offset;
-        if (target.Property) {
+        if (target.IsProperty) {
             for (int i = 0; i < target.Size; ++i)
                 a[i] += (b[i] - a[i]) * weight;
             continue;
@@ -261,7 +325,7 @@ void AnimatorPlayback::Blend(std::vector<float>& into, const std::vector<float>&
             k.From = qa;
             k.To = qb;
             k.Weight = weight;
-            k.Result = Math::Slerp(qa, qb, weight);
+            k.Result = SameBits(qa, qb) ? SlerpToItself(qa, weight) : Math::Slerp(qa, qb, weight);
         }
         const Quaternion q = k.Result;
         a[RotationAt] = q.x, a[RotationAt + 1] = q.y, a[RotationAt + 2] = q.z, a[RotationAt + 3] = q.w;
@@ -274,9 +338,10 @@ void AnimatorPlayback::Write() {
         const Binding& binding = bindings[i];
         if (!binding.Bound)
             continue;
-        const AnimatedTarget& target = targets[i];
-        const float* v = base.data() + target.Offset;
-        if (target.Property) {
+        const Slot& slot = slots[i];
+        const float* v = base.data() + slot.Offset;
+        if (slot.IsProperty) {
+            const AnimatedTarget& target = targets[i];
             if (Component* carrier = binding.Carrier.Get(); carrier && target.Property->Write)
                 target.Property->Write(*carrier, target.Argument, v);
             continue;
@@ -284,9 +349,9 @@ void AnimatorPlayback::Write() {
         Transform* bone = binding.Bone.Get();
         if (!bone)
             continue;
-        if (target.HasPosition)
+        if (slot.HasPosition)
             bone->SetLocalPosition(Vector3(v[PositionAt], v[PositionAt + 1], v[PositionAt + 2]));
-        if (target.HasRotation) {
+        if (slot.HasRotation) {
             const Quaternion raw(v[RotationAt + 3], v[RotationAt], v[RotationAt + 1], v[RotationAt + 2]);
             if (!SameBits(raw, writtenRaw[i])) {
                 writtenRaw[i] = raw;
@@ -294,7 +359,7 @@ void AnimatorPlayback::Write() {
             }
             bone->SetLocalRotation(writtenUnit[i]);
         }
-        if (target.HasScale)
+        if (slot.HasScale)
             bone->SetLocalScale(Vector3(v[ScaleAt], v[ScaleAt + 1], v[ScaleAt + 2]));
     }
 }
@@ -354,10 +419,11 @@ void AnimatorPlayback::Evaluate(float deltaTime, Vector3& displacement, float& t
         if (!current.Clip && layer.Next < 0 && (li == 0 || weight >= 1))
             continue;
         std::copy(base.begin(), base.end(), poseA.begin());
-        Pose(current, layer.Time, poseA, EulersOf(li, Current));
+        Pose(current, layer.Time, poseA, EulersOf(li, Current), CurvesOf(li, layer.State));
         if (layer.Next >= 0) {
             std::copy(base.begin(), base.end(), poseB.begin());
-            Pose(StateOf(controller, li, layer.Next), layer.NextTime, poseB, EulersOf(li, Next));
+            Pose(StateOf(controller, li, layer.Next), layer.NextTime, poseB, EulersOf(li, Next),
+                 CurvesOf(li, layer.Next));
             Blend(poseA, poseB, TransitionWeight(layer), SlerpsOf(li, AcrossTransition));
         }
         if (li == 0)

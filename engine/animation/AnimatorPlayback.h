@@ -6,8 +6,10 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/handle/Handle.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Types.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -65,6 +67,13 @@ private:
         bool Bound = false;
     };
 
+    // What blending and writing read of a target, side by side for every target.
+    struct Slot {
+        int Offset = 0;
+        int Size = 0;
+        bool IsProperty = false;
+        bool HasPosition = false, HasRotation = false, HasScale = false;
+    };
     // One slerp kept with its inputs: blending the same two rotations by the same weight again
     // (what a bone no clip of a layer animates meets every frame) gives the kept result.
     struct KeptSlerp {
@@ -77,6 +86,18 @@ private:
         Quaternion Rotation{1, 0, 0, 0};
         bool Made = false;
     };
+    // One track's curve as sampled every frame: its keys (in time order, as a clip's curves are
+    // made) and the segment the last sample fell in, where the next sample usually falls too.
+    // A curve whose keys are not in time order is left to AnimationCurve::Evaluate.
+    struct SampledCurve {
+        const AnimationCurve* Curve = nullptr;
+        const Keyframe* Keys = nullptr;
+        uint32_t Count = 0;
+        uint32_t Segment = 1; // the index of the segment's later key
+        bool Sorted = false;
+    };
+    // The value of `c` at `time`, bit for bit what AnimationCurve::Evaluate answers.
+    static float Sample(SampledCurve& c, float time);
     // Where a layer builds a pose: for its current or its next state.
     enum PoseSlot { Current = 0, Next = 1 };
     // Where a layer blends: its next state's pose into its current one's, or its pose over the
@@ -91,7 +112,10 @@ private:
     static float TransitionWeight(const LayerPlayback& layer);
     void AddRootMotion(const AnimatorState& state, double from, double to, float weight,
                        Vector3& displacement, float& turn) const;
-    void Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose, KeptEuler* kept);
+    void Pose(const AnimatorState& state, double normalizedTime, std::vector<float>& pose, KeptEuler* kept,
+              SampledCurve* curves);
+    // The sampled curves of the state's tracks, in the order of its tracks.
+    SampledCurve* CurvesOf(size_t layer, int state) { return sampled.data() + stateCurves[layer][state]; }
     // `kept` holds one slerp per target for this place of blending.
     void Blend(std::vector<float>& into, const std::vector<float>& other, float weight, KeptSlerp* kept) const;
     void Write();
@@ -105,11 +129,14 @@ private:
 
     const AnimatorController& controller;
     std::vector<Binding> bindings;
+    std::vector<Slot> slots; // per target
     std::vector<float> rest, base, poseA, poseB;
     std::vector<Vector3> euler; // per target: the rotation a clip builds up, in Euler degrees
     size_t targetCount = 0;
     std::vector<KeptEuler> keptEulers;
     std::vector<KeptSlerp> keptSlerps;
+    std::vector<SampledCurve> sampled;
+    std::vector<std::vector<size_t>> stateCurves; // per layer and state: its first in `sampled`
     // Per target: the last blended rotation Write normalised, and the result.
     std::vector<Quaternion> writtenRaw, writtenUnit;
     bool bound = false;

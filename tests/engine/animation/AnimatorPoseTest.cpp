@@ -3,10 +3,16 @@
 #include "tests/engine/animation/AnimationFixture.h"
 #include "tests/engine/math/MathAssertions.h"
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace Engine::Testing {
 namespace {
@@ -236,6 +242,85 @@ TEST_F(AnimatorPoseTest, KeptRotationsAndBlendsGiveWhatANewAnimatorGives) {
     a.Evaluate(0.1f);
     EXPECT_EQ(bone.LocalRotation(), fresh(rest, "Lean", 0.8f)) << "another rest pose";
     EXPECT_TRUE(Near(bone.LocalRotation(), Math::Euler(20, 0, 10), 1e-5f));
+}
+
+
+// An animator remembers the segment of each curve its last sample fell in; samples that jump
+// forwards, backwards, onto keys, between keys at the same time and outside the keys still read
+// exactly the value the curve itself gives at that time.
+TEST_F(AnimatorPoseTest, SamplesInAnyOrderGiveTheCurvesOwnValues) {
+    Clip("Steps", R"({"Length": 1, "Curves": [
+        {"Path": "Bone", "Property": "LocalPosition.x",
+         "Keys": [[0.1, 0], [0.3, 2.5, 1, -3], [0.3, -1], [0.55, 4], [0.8, 0.25], [0.9, 7, 0, 0]]},
+        {"Path": "Bone", "Property": "LocalPosition.y", "Keys": [[0.2, 3], [0.7, -3]]}]})");
+    Controller("C", R"({"Layers": [{"Name": "Base", "States": [{"Name": "Steps", "Clip": "Steps"}]}]})");
+    Animator& a = Rig("C", {"Bone"});
+    Transform& bone = Find(a, "Bone");
+    const AnimationClip* clip = Library().FindClip("Steps");
+    ASSERT_NE(clip, nullptr);
+    const AnimationCurve& x = clip->Curves[0].Curve;
+    const AnimationCurve& y = clip->Curves[1].Curve;
+
+    // The clip lasts 1 s and does not loop, so the normalised time is the curve's time.
+    for (float t : {0.35f, 0.4f, 0.6f, 0.85f, 0.12f, 0.85f, 0.3f, 0.299f, 0.3001f, 0.0f, 0.95f, 0.5f, 0.1f,
+                    0.9f, 0.89999f, 0.2f, 0.65f, 0.56f, 1.0f, 0.54f}) {
+        a.Play("Steps", 0, t);
+        a.Evaluate(0);
+        const Vector3 p = bone.LocalPosition();
+        const float ex = x.Evaluate(t), ey = y.Evaluate(t);
+        EXPECT_EQ(std::memcmp(&p.x, &ex, sizeof ex), 0) << "x at " << t << ": " << p.x << " vs " << ex;
+        EXPECT_EQ(std::memcmp(&p.y, &ey, sizeof ey), 0) << "y at " << t << ": " << p.y << " vs " << ey;
+    }
+}
+
+// A layer over the layers below blends every bone, those its clip leaves alone included: a bone's
+// rotation blended with itself is what Math::Slerp makes of it, for rotations of every kind.
+TEST_F(AnimatorPoseTest, ABoneALayerLeavesAloneIsBlendedWithItselfAsSlerpDoes) {
+    Clip("Hold", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Arm", "Property": "LocalRotation.y", "Keys": [[0, 20], [1, 200]]}]})");
+    Clip("Nod", R"({"Length": 1, "Loop": true, "Curves": [
+        {"Path": "Head", "Property": "LocalPosition.y", "Keys": [[0, 1]]}]})");
+    Clip("Kick", R"({"Length": 1, "Curves": [{"Path": "Leg", "Property": "LocalRotation.x", "Keys": [[0, 9]]}]})");
+    // The leg is the controller's to pose (Kick turns it) but the state playing leaves it alone.
+    Controller("C", R"({"Layers": [
+        {"Name": "Base", "States": [{"Name": "Hold", "Clip": "Hold"}, {"Name": "Kick", "Clip": "Kick"}]},
+        {"Name": "Upper", "Weight": 0.5, "States": [{"Name": "Nod", "Clip": "Nod"}]},
+        {"Name": "Top", "Weight": 0.5, "States": [{"Name": "Empty"}]}]})");
+    const Quaternion rests[] = {Quaternion(1, 0, 0, 0), Math::Euler(10, 20, 30), Math::Euler(179, -45, 90),
+                                Quaternion(0.1f, 0.5f, 0.5f, 0.5f), Quaternion(0, 0, 0, 0),
+                                Quaternion(-3, 0.25f, 0, 1e-20f)};
+    const AnimationCurve& hold = Library().FindClip("Hold")->Curves[0].Curve;
+    const auto bits = [](const Quaternion& q) {
+        std::vector<uint32_t> b(4);
+        const float parts[] = {q.x, q.y, q.z, q.w};
+        std::memcpy(b.data(), parts, sizeof parts);
+        return b;
+    };
+    for (const Quaternion& rest : rests)
+        for (float weight : {0.3f, 0.7f, 0.999f, 1e-7f}) {
+            Animator& a = Rig("C", {"Arm", "Leg", "Head"});
+            Transform& leg = Find(a, "Leg");
+            Transform& arm = Find(a, "Arm");
+            leg.SetLocalRotation(rest);
+            a.SetLayerWeight(1, weight);
+            a.SetLayerWeight(2, weight);
+            for (float step : {0.25f, 0.25f, 0.0f}) {
+                a.Evaluate(step);
+                // The leg: its rest rotation through two layers that leave it alone.
+                const Quaternion once = Math::Slerp(rest, rest, weight);
+                const Quaternion leg2 = Math::Normalize(Math::Slerp(once, once, weight));
+                EXPECT_EQ(bits(leg.LocalRotation()), bits(leg2)) << rest.w << " " << weight;
+                // The arm: turned by the base layer, then blended with itself twice.
+                const double n = a.GetCurrentNormalizedTime();
+                const float yaw = hold.Evaluate(static_cast<float>(n - std::floor(n)));
+                const Vector3 restEuler = Math::EulerAngles(Quaternion(1, 0, 0, 0));
+                const Quaternion turned = Math::Euler(Vector3(restEuler.x, yaw, restEuler.z));
+                const Quaternion first = Math::Slerp(turned, turned, weight);
+                EXPECT_EQ(bits(arm.LocalRotation()), bits(Math::Normalize(Math::Slerp(first, first, weight))))
+                    << weight << " at " << a.GetCurrentNormalizedTime();
+            }
+            world.DestroyImmediate(a.GetGameObject());
+        }
 }
 
 } // namespace
