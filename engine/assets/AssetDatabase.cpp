@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // The whole file in one read where its size is known up front, else piece by piece.
-bool ReadText(const fs::path& path, std::string& out) {
+bool ReadText(const std::string& path, std::string& out) {
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -57,7 +57,22 @@ bool IsPlainName(std::string_view name) {
 }
 } // namespace
 
-AssetDatabase::AssetDatabase(fs::path root) : root(std::move(root)) {}
+AssetDatabase::AssetDatabase(fs::path root) : root(std::move(root)), rootText(this->root.string()) {
+    if (!rootText.empty() && rootText.back() != '/')
+        rootText += '/';
+}
+
+std::string AssetDatabase::FilePath(std::string_view folder, std::string_view name) const {
+    // As root / folder / (name + ".json") spells it, for a plain name.
+    std::string path;
+    path.reserve(rootText.size() + folder.size() + name.size() + 6);
+    path += rootText;
+    path += folder;
+    path += '/';
+    path += name;
+    path += ".json";
+    return path;
+}
 AssetDatabase::~AssetDatabase() = default;
 
 fs::path AssetDatabase::ScenePath(std::string_view name) const {
@@ -81,15 +96,15 @@ const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique
         return it->second.get();
     std::unique_ptr<ObjectTreeAsset> asset;
     if (IsPlainName(name)) {
-        fs::path path = root / folder / (std::string(name) + ".json");
+        std::string path = FilePath(folder, name);
         std::string text;
         if (ReadText(path, text)) {
             std::string error;
-            asset = ObjectTreeAsset::Parse(text, path.string(), error);
+            asset = ObjectTreeAsset::Parse(text, path, error);
             if (!asset)
                 Log::Error(error);
         } else if (std::error_code code; fs::exists(path, code)) {
-            Log::Error(path.string() + ": cannot be read");
+            Log::Error(path + ": cannot be read");
         }
     }
     // Missing or broken files are remembered too, so the error is logged once.
@@ -154,10 +169,10 @@ const SettingsAsset* AssetDatabase::FindSettings(std::string_view name) {
     settings.emplace(std::string(name), nullptr);
     std::unique_ptr<SettingsAsset> asset;
     if (IsPlainName(name)) {
-        fs::path path = root / "settings" / (std::string(name) + ".json");
+        const std::string path = FilePath("settings", name);
         std::string text;
         if (ReadText(path, text))
-            asset = ParseSettings(text, path.string(), name);
+            asset = ParseSettings(text, path, name);
     }
     auto& slot = settings[std::string(name)];
     slot = std::move(asset);

@@ -445,9 +445,10 @@ public:
     JsonTreeReader(std::string_view text, JsonTree& tree) : Scanner(text), nodes(tree.nodes), buffer(tree.text) {
         nodes.clear();
         buffer.clear();
-        // Strings and names are never longer than the text, and a value takes at least a byte.
+        // Strings and names are never longer than the text. The game's files give a value for every
+        // 15 to 55 bytes or so: the list grows from there when they are denser.
         buffer.reserve(text.size());
-        nodes.reserve(text.size() / 8 + 1);
+        nodes.reserve(text.size() / 16 + 4);
     }
 
     bool Document() {
