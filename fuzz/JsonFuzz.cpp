@@ -1,10 +1,12 @@
 // JSON text as every reader of the game's files takes it. Well-formed text goes through a one-pass
 // reader, anything else through the library's parser: the two must agree on every input, the one
 // accepting exactly what the other accepts (behind the depth limit) and building the same value,
-// number types and bits included.
+// number types and bits included. The compact form the game's data files are read into must hold
+// the same value, and refuse the same text with the same message.
 #include "fuzz/FuzzSupport.h"
 
 #include "engine/storage/JsonParse.h"
+#include "engine/storage/JsonTree.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,22 @@ template <class Json> void Compare(std::string_view text) {
         Differ("a refusal without a message", text);
 }
 
+void CompareTree(std::string_view text) {
+    nlohmann::ordered_json value;
+    std::string error;
+    const bool accepted = Engine::ParseJson(text, value, error);
+    Engine::JsonTree tree;
+    std::string treeError;
+    const bool treeAccepted = Engine::ParseJson(text, tree, treeError);
+    if (accepted != treeAccepted)
+        Differ(treeAccepted ? "the compact form accepted what is refused" : "the compact form refused what is accepted",
+               text);
+    if (!accepted && error != treeError)
+        Differ("the compact form refused with another message", text);
+    if (accepted && !Same(tree.Root().ToLibrary(), value))
+        Differ("the compact form holds another value", text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -80,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = Fuzz::Text(data, size);
     Compare<nlohmann::ordered_json>(text);
     Compare<nlohmann::json>(text);
+    CompareTree(text);
     return 0;
 }

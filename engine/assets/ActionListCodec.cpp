@@ -1,6 +1,7 @@
 #include "engine/assets/ActionListCodec.h"
 
 #include "engine/object/Component.h"
+#include "engine/storage/JsonTree.h"
 
 #include <cfloat>
 #include <cmath>
@@ -13,7 +14,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // A value as a message quotes it: cut short, since a file may hold anything there.
-std::string Quote(const json& v) {
+template <class Json> std::string Quote(const Json& v) {
     std::string text = v.dump();
     if (text.size() <= 60)
         return text;
@@ -24,21 +25,21 @@ std::string Quote(const json& v) {
 }
 
 // The constant of `value` as the operation's kind wants it; false when it is not one.
-bool ReadArgument(const json& value, ArgumentKind kind, ActionArgument& out) {
+template <class Json> bool ReadArgument(const Json& value, ArgumentKind kind, ActionArgument& out) {
     switch (kind) {
     case ArgumentKind::None:
         return false;
     case ArgumentKind::Bool:
         if (!value.is_boolean())
             return false;
-        out = value.get<bool>();
+        out = value.template get<bool>();
         return true;
     case ArgumentKind::Int: {
         if (!value.is_number_integer() && !value.is_number_unsigned())
             return false;
-        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT32_MAX))
+        if (value.is_number_unsigned() && value.template get<uint64_t>() > uint64_t(INT32_MAX))
             return false;
-        int64_t n = value.get<int64_t>();
+        int64_t n = value.template get<int64_t>();
         if (n < INT32_MIN || n > INT32_MAX)
             return false;
         out = static_cast<int>(n);
@@ -47,7 +48,7 @@ bool ReadArgument(const json& value, ArgumentKind kind, ActionArgument& out) {
     case ArgumentKind::Float: {
         if (!value.is_number())
             return false;
-        double d = value.get<double>();
+        double d = value.template get<double>();
         if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
             return false;
         out = static_cast<float>(d);
@@ -56,7 +57,7 @@ bool ReadArgument(const json& value, ArgumentKind kind, ActionArgument& out) {
     case ArgumentKind::String:
         if (!value.is_string())
             return false;
-        out = value.get<std::string>();
+        out = value.template get<std::string>();
         return true;
     }
     return false;
@@ -77,7 +78,7 @@ const char* ArgumentWanted(ArgumentKind kind) {
     }
 }
 
-bool ReadCall(const json& v, ActionCall& call, FieldReadContext& ctx, const std::string& path) {
+template <class Json> bool ReadCall(const Json& v, ActionCall& call, FieldReadContext& ctx, const std::string& path) {
     auto fail = [&](const std::string& message) {
         if (ctx.OnError)
             ctx.OnError(path, message);
@@ -88,18 +89,18 @@ bool ReadCall(const json& v, ActionCall& call, FieldReadContext& ctx, const std:
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "target" && it.key() != "component" && it.key() != "operation" &&
             it.key() != "argument")
-            return fail("unknown member '" + it.key() + "' in a call");
+            return fail("unknown member '" + std::string(it.key()) + "' in a call");
     for (const char* member : {"target", "component", "operation"})
         if (!v.contains(member) || !v[member].is_string())
             return fail(std::string("a call needs \"") + member + "\" as a string");
 
-    const std::string target = v["target"].get<std::string>();
+    const std::string target = v["target"].template get<std::string>();
     std::string problem;
     GameObject* object = ctx.ResolvePath(target, problem);
     if (!object)
         return fail(problem);
-    if (!FindActionOperation(*object, v["component"].get<std::string>(), v["operation"].get<std::string>(),
-                             call, problem))
+    if (!FindActionOperation(*object, v["component"].template get<std::string>(),
+                             v["operation"].template get<std::string>(), call, problem))
         return fail("the call on '" + target + "': " + problem);
 
     const OperationInfo& op = *call.Operation;
@@ -117,9 +118,8 @@ bool ReadCall(const json& v, ActionCall& call, FieldReadContext& ctx, const std:
     return true;
 }
 
-} // namespace
-
-bool ReadActionList(const json& value, ActionList& list, FieldReadContext& ctx, const std::string& path) {
+template <class Json>
+bool ReadCalls(const Json& value, ActionList& list, FieldReadContext& ctx, const std::string& path) {
     if (!value.is_array()) {
         if (ctx.OnError)
             ctx.OnError(path, "expected an array of calls (ActionList), found " + Quote(value));
@@ -132,15 +132,26 @@ bool ReadActionList(const json& value, ActionList& list, FieldReadContext& ctx, 
     }
     std::vector<ActionCall> calls;
     bool ok = true;
-    for (size_t i = 0; i < value.size(); ++i) {
+    size_t i = 0;
+    for (auto it = value.begin(); it != value.end(); ++it, ++i) {
         ActionCall call;
-        if (ReadCall(value[i], call, ctx, path + "[" + std::to_string(i) + "]"))
+        if (ReadCall(*it, call, ctx, path + "[" + std::to_string(i) + "]"))
             calls.push_back(std::move(call));
         else
             ok = false;
     }
     list.SetCalls(std::move(calls));
     return ok;
+}
+
+} // namespace
+
+bool ReadActionList(const json& value, ActionList& list, FieldReadContext& ctx, const std::string& path) {
+    return ReadCalls(value, list, ctx, path);
+}
+
+bool ReadActionList(const JsonValue& value, ActionList& list, FieldReadContext& ctx, const std::string& path) {
+    return ReadCalls(value, list, ctx, path);
 }
 
 json WriteActionList(const ActionList& list, const FieldWriteContext& ctx) {

@@ -12,6 +12,7 @@ namespace Engine {
 // reported (path "OnHit[1]") and dropped; the others are kept in their order.
 bool ReadActionList(const nlohmann::ordered_json& value, ActionList& list, FieldReadContext& context,
                     const std::string& path);
+bool ReadActionList(const JsonValue& value, ActionList& list, FieldReadContext& context, const std::string& path);
 // Calls whose target has been destroyed are left out: they would do nothing.
 nlohmann::ordered_json WriteActionList(const ActionList& list, const FieldWriteContext& context);
 

@@ -4,32 +4,45 @@
 #include "engine/assets/Reflection.h"
 #include "engine/log/Log.h"
 #include "engine/storage/JsonParse.h"
+#include "engine/storage/JsonTree.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Engine {
 
-using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
 // The whole file in one read where its size is known up front, else piece by piece.
-bool ReadText(const fs::path& path, std::string& out) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
+bool ReadText(const std::string& path, std::string& out) {
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
     out.clear();
     struct stat info {};
-    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        out.reserve(static_cast<size_t>(info.st_size));
-    // What cannot be read after the open (a folder) reads as what was read so far.
-    char buffer[16384];
-    for (size_t n = sizeof buffer; n == sizeof buffer;) {
-        n = std::fread(buffer, 1, sizeof buffer, in);
-        out.append(buffer, n);
+    size_t used = 0;
+    if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        out.resize(static_cast<size_t>(info.st_size));
+    // What cannot be read after the open (a folder) reads as what was read so far; a file that
+    // grew meanwhile is read to its end.
+    char more[16384];
+    for (;;) {
+        // Into the room made for the file's size, then past it through a buffer of its own.
+        const bool room = used < out.size();
+        const ssize_t n = room ? ::read(in, out.data() + used, out.size() - used) : ::read(in, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (!room)
+            out.append(more, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
-    std::fclose(in);
+    out.resize(used);
+    ::close(in);
     return true;
 }
 
@@ -44,7 +57,22 @@ bool IsPlainName(std::string_view name) {
 }
 } // namespace
 
-AssetDatabase::AssetDatabase(fs::path root) : root(std::move(root)) {}
+AssetDatabase::AssetDatabase(fs::path root) : root(std::move(root)), rootText(this->root.string()) {
+    if (!rootText.empty() && rootText.back() != '/')
+        rootText += '/';
+}
+
+std::string AssetDatabase::FilePath(std::string_view folder, std::string_view name) const {
+    // As root / folder / (name + ".json") spells it, for a plain name.
+    std::string path;
+    path.reserve(rootText.size() + folder.size() + name.size() + 6);
+    path += rootText;
+    path += folder;
+    path += '/';
+    path += name;
+    path += ".json";
+    return path;
+}
 AssetDatabase::~AssetDatabase() = default;
 
 fs::path AssetDatabase::ScenePath(std::string_view name) const {
@@ -68,15 +96,15 @@ const ObjectTreeAsset* AssetDatabase::FindTree(std::map<std::string, std::unique
         return it->second.get();
     std::unique_ptr<ObjectTreeAsset> asset;
     if (IsPlainName(name)) {
-        fs::path path = root / folder / (std::string(name) + ".json");
+        std::string path = FilePath(folder, name);
         std::string text;
         if (ReadText(path, text)) {
             std::string error;
-            asset = ObjectTreeAsset::Parse(text, path.string(), error);
+            asset = ObjectTreeAsset::Parse(text, path, error);
             if (!asset)
                 Log::Error(error);
         } else if (std::error_code code; fs::exists(path, code)) {
-            Log::Error(path.string() + ": cannot be read");
+            Log::Error(path + ": cannot be read");
         }
     }
     // Missing or broken files are remembered too, so the error is logged once.
@@ -91,21 +119,23 @@ const ObjectTreeAsset* AssetDatabase::FindTemplate(std::string_view name) {
 
 std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view text, const std::string& file,
                                                             std::string_view name) {
-    json root;
+    JsonTree tree;
     std::string problem;
-    if (!ParseJson(text, root, problem)) {
+    if (!ParseJson(text, tree, problem)) {
         Log::Error(file + ": not valid JSON: " + problem);
         return nullptr;
     }
+    const JsonValue root = tree.Root();
     if (!root.is_object()) {
         Log::Error(file + ": not a valid settings asset (expected a JSON object with \"type\" and \"fields\")");
         return nullptr;
     }
-    if (!root.contains("type") || !root["type"].is_string()) {
+    const JsonValue typeName = root.find("type");
+    if (!typeName || !typeName.is_string()) {
         Log::Error(file + ": member 'type' must name the settings class");
         return nullptr;
     }
-    std::string type = root["type"].get<std::string>();
+    std::string type(typeName.str());
     const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
     if (!entry || entry->Kind != TypeRegistry::Category::Settings) {
         Log::Error(file + ": there is no settings class named [" + type + "]");
@@ -113,11 +143,11 @@ std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view tex
     }
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "type" && it.key() != "fields")
-            Log::Error(file + ": unknown member '" + it.key() + "'");
+            Log::Error(file + ": unknown member '" + std::string(it.key()) + "'");
     std::unique_ptr<SettingsAsset> asset = entry->CreateSettings();
     asset->SetName(std::string(name));
-    if (root.contains("fields")) {
-        if (!root["fields"].is_object()) {
+    if (const JsonValue fields = root.find("fields")) {
+        if (!fields.is_object()) {
             Log::Error(file + ": member 'fields' must be an object");
         } else {
             FieldReadContext ctx;
@@ -125,7 +155,7 @@ std::unique_ptr<SettingsAsset> AssetDatabase::ParseSettings(std::string_view tex
             ctx.OnError = [&](const std::string& field, const std::string& message) {
                 Log::Error(file + ": settings " + type + ", field '" + field + "': " + message);
             };
-            ReadRecord(root["fields"], *entry->Fields, entry->AsSettingsRecord(asset.get()), ctx, "");
+            ReadRecord(fields, *entry->Fields, entry->AsSettingsRecord(asset.get()), ctx, "");
         }
     }
     asset->OnValidate();
@@ -139,10 +169,10 @@ const SettingsAsset* AssetDatabase::FindSettings(std::string_view name) {
     settings.emplace(std::string(name), nullptr);
     std::unique_ptr<SettingsAsset> asset;
     if (IsPlainName(name)) {
-        fs::path path = root / "settings" / (std::string(name) + ".json");
+        const std::string path = FilePath("settings", name);
         std::string text;
         if (ReadText(path, text))
-            asset = ParseSettings(text, path.string(), name);
+            asset = ParseSettings(text, path, name);
     }
     auto& slot = settings[std::string(name)];
     slot = std::move(asset);

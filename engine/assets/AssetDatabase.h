@@ -55,7 +55,12 @@ private:
                                     std::string_view folder, std::string_view name);
     std::unique_ptr<SettingsAsset> ParseSettings(std::string_view text, const std::string& file, std::string_view name);
 
+    // The path of a file of the folder: as root / folder / (name + ".json") has it.
+    std::string FilePath(std::string_view folder, std::string_view name) const;
+
     std::filesystem::path root;
+    // The root as text, ending in a separator unless empty.
+    std::string rootText;
     std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>> scenes;
     std::map<std::string, std::unique_ptr<ObjectTreeAsset>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<SettingsAsset>, std::less<>> settings;

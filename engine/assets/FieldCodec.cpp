@@ -4,6 +4,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/math/Math.h"
 #include "engine/object/Component.h"
+#include "engine/storage/JsonTree.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,32 @@ std::string KindName(const json& v) {
     }
 }
 
+std::string KindName(const JsonValue& v) {
+    using Kind = JsonValue::Kind;
+    switch (v.type()) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return "a boolean";
+    case Kind::Unsigned:
+    case Kind::Integer: return "an integer";
+    case Kind::Float: return "a number";
+    case Kind::String: return "a string";
+    case Kind::Array: return "an array";
+    case Kind::Object: return "an object";
+    }
+    return "an unsupported value";
+}
+
+// The text of a string value, from either kind of parsed value.
+std::string_view StringOf(const json& v) { return *v.get_ptr<const std::string*>(); }
+std::string_view StringOf(const JsonValue& v) { return v.str(); }
+
+bool ReadActions(const json& v, ActionList& list, FieldReadContext& ctx, const std::string& path) {
+    return ReadActionList(v, list, ctx, path);
+}
+bool ReadActions(const JsonValue& v, ActionList& list, FieldReadContext& ctx, const std::string& path) {
+    return ReadActionList(v, list, ctx, path);
+}
+
 bool Fail(FieldReadContext& ctx, const std::string& path, const std::string& message) {
     if (ctx.OnError)
         ctx.OnError(path, message);
@@ -44,10 +71,10 @@ std::string NumberText(double value) {
 }
 
 // Empty when `v` is a number a float can hold, else why it is not.
-std::string FloatProblem(const json& v) {
+template <class Json> std::string FloatProblem(const Json& v) {
     if (!v.is_number())
         return "found " + KindName(v) + " where a number belongs";
-    const double d = v.get<double>();
+    const double d = v.template get<double>();
     if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
         return "the number " + v.dump() + " does not fit a float (at most " +
                NumberText(std::numeric_limits<float>::max()) + " either way)";
@@ -56,16 +83,18 @@ std::string FloatProblem(const json& v) {
 
 // `problem` stays empty when the value is not an array of the right length: the caller says what
 // was expected.
-bool ReadFloats(const json& v, float* out, size_t minCount, size_t maxCount, size_t& count,
-                std::string& problem) {
+template <class Json>
+bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, size_t& count, std::string& problem) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
         return false;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (std::string why = FloatProblem(v[i]); !why.empty()) {
+    size_t i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+        const auto& element = *it;
+        if (std::string why = FloatProblem(element); !why.empty()) {
             problem = "element " + std::to_string(i) + ": " + why;
             return false;
         }
-        out[i] = static_cast<float>(v[i].get<double>());
+        out[i] = static_cast<float>(element.template get<double>());
     }
     count = v.size();
     return true;
@@ -75,7 +104,7 @@ bool IsWithin(double value, const FieldLimits* limits) {
     return !limits || (value >= limits->Min && value <= limits->Max);
 }
 
-std::string OutOfLimits(const json& v, const FieldLimits& limits) {
+template <class Json> std::string OutOfLimits(const Json& v, const FieldLimits& limits) {
     std::string range;
     if (std::isinf(limits.Min))
         range = "at most " + NumberText(limits.Max);
@@ -127,7 +156,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool ParseHexColor(const std::string& s, Color& out) {
+bool ParseHexColor(std::string_view s, Color& out) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
         return false;
     float c[4] = {0, 0, 0, 1};
@@ -164,8 +193,15 @@ json Floats(std::initializer_list<float> values) {
 
 } // namespace
 
-bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldReadContext& ctx,
-                    const std::string& path, const FieldLimits* limits) {
+namespace {
+
+template <class Json>
+bool ReadMembersOf(const Json& object, const RecordInfo& info, const FieldInfo* const* plan, void* record,
+                   FieldReadContext& ctx, const std::string& path);
+
+template <class Json>
+bool ReadValue(const Json& v, const FieldType& type, void* address, FieldReadContext& ctx, const std::string& path,
+               const FieldLimits* limits) {
     // A refused plain value keeps what the field held, its default: the message says which.
     auto fail = [&](const std::string& message) {
         std::string kept;
@@ -191,21 +227,21 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::Bool:
         if (!v.is_boolean())
             return expected("true or false");
-        *static_cast<bool*>(address) = v.get<bool>();
+        *static_cast<bool*>(address) = v.template get<bool>();
         return true;
     case FieldKind::Int: {
         if (!v.is_number_integer())
             return expected("an integer");
         // Unsigned is checked apart: read as signed, 18446744073709551615 would pass as -1.
         const bool fits = v.is_number_unsigned()
-                              ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
-                              : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                    v.get<int64_t>() <= std::numeric_limits<int>::max();
+                              ? v.template get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                              : v.template get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v.template get<int64_t>() <= std::numeric_limits<int>::max();
         if (!fits)
             return fail("the integer " + v.dump() + " does not fit an int (" +
                         std::to_string(std::numeric_limits<int>::min()) + " to " +
                         std::to_string(std::numeric_limits<int>::max()) + ")");
-        const int n = static_cast<int>(v.get<int64_t>());
+        const int n = static_cast<int>(v.template get<int64_t>());
         if (!IsWithin(n, limits))
             return fail(OutOfLimits(v, *limits));
         *static_cast<int*>(address) = n;
@@ -216,7 +252,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return expected("a number");
         if (std::string problem = FloatProblem(v); !problem.empty())
             return fail(problem);
-        const double d = v.get<double>();
+        const double d = v.template get<double>();
         if (!IsWithin(d, limits))
             return fail(OutOfLimits(v, *limits));
         *static_cast<float*>(address) = static_cast<float>(d);
@@ -225,7 +261,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::String:
         if (!v.is_string())
             return expected("a string");
-        *static_cast<std::string*>(address) = *v.get_ptr<const std::string*>();
+        *static_cast<std::string*>(address) = StringOf(v);
         return true;
     case FieldKind::Vector2:
     case FieldKind::Vector3:
@@ -256,7 +292,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::Color: {
         if (v.is_string()) {
             Color c;
-            if (!ParseHexColor(*v.get_ptr<const std::string*>(), c))
+            if (!ParseHexColor(StringOf(v), c))
                 return fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + v.dump());
             *static_cast<Color*>(address) = c;
             return true;
@@ -278,7 +314,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return list;
         };
         if (v.is_string()) {
-            const std::string& text = *v.get_ptr<const std::string*>();
+            const std::string_view text = StringOf(v);
             for (auto& [name, value] : type.EnumValues)
                 if (name == text) {
                     type.WriteEnum(address, value);
@@ -287,12 +323,12 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return fail("unknown value " + v.dump() + " of " + type.Name + " (known: " + names() + ")");
         }
         if (v.is_number_integer()) {
-            const bool known = (!v.is_number_unsigned() || v.get<uint64_t>() <= uint64_t(INT64_MAX)) &&
-                               IsEnumValue(type, v.get<int64_t>());
+            const bool known = (!v.is_number_unsigned() || v.template get<uint64_t>() <= uint64_t(INT64_MAX)) &&
+                               IsEnumValue(type, v.template get<int64_t>());
             if (!known)
                 return fail("the number " + v.dump() + " is no value of " + type.Name + " (known: " + names() +
                             ")");
-            type.WriteEnum(address, static_cast<int>(v.get<int64_t>()));
+            type.WriteEnum(address, static_cast<int>(v.template get<int64_t>()));
             return true;
         }
         return expected("a value name");
@@ -304,9 +340,9 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         if (!v.is_number_integer())
             return expected("a local object id or null");
         // Ids are signed: read as one, 18446744073709551615 would find the object with id -1.
-        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX))
+        if (v.is_number_unsigned() && v.template get<uint64_t>() > uint64_t(INT64_MAX))
             return Fail(ctx, path, "no object or component with id " + v.dump() + " in this file");
-        Object* target = ctx.ResolveId ? ctx.ResolveId(v.get<int64_t>()) : nullptr;
+        Object* target = ctx.ResolveId ? ctx.ResolveId(v.template get<int64_t>()) : nullptr;
         if (!target)
             return Fail(ctx, path, "no object or component with id " + v.dump() + " in this file");
         if (type.Kind == FieldKind::ComponentRef) {
@@ -332,7 +368,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return expected("a settings asset name or null");
         if (!ctx.Assets)
             return Fail(ctx, path, "settings assets cannot be referred to here");
-        const SettingsAsset* asset = ctx.Assets->FindSettings(*v.get_ptr<const std::string*>());
+        const SettingsAsset* asset = ctx.Assets->FindSettings(StringOf(v));
         if (!asset)
             return Fail(ctx, path, "no settings asset named " + v.dump());
         if (!type.AssignAsset(address, asset))
@@ -348,7 +384,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
             return expected("a template name or null");
         if (!ctx.Assets)
             return Fail(ctx, path, "templates cannot be referred to here");
-        const ObjectTreeAsset* asset = ctx.Assets->FindTemplate(*v.get_ptr<const std::string*>());
+        const ObjectTreeAsset* asset = ctx.Assets->FindTemplate(StringOf(v));
         if (!asset)
             return Fail(ctx, path, "no object template named " + v.dump());
         type.AssignTemplate(address, asset);
@@ -357,7 +393,7 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
     case FieldKind::Record:
         if (!v.is_object())
             return expected("an object");
-        return ReadRecord(v, *type.Record(), address, ctx, path);
+        return ReadMembersOf(v, *type.Record(), nullptr, address, ctx, path);
     case FieldKind::List: {
         if (!v.is_array())
             return expected("an array");
@@ -365,25 +401,27 @@ bool ReadFieldValue(const json& v, const FieldType& type, void* address, FieldRe
         type.Resize(address, v.size());
         bool ok = true;
         std::string elementPath = path;
-        for (size_t i = 0; i < v.size(); ++i) {
+        size_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
             elementPath.resize(path.size());
             elementPath += '[';
             elementPath += std::to_string(i);
             elementPath += ']';
-            ok &= ReadFieldValue(v[i], element, type.At(address, i), ctx, elementPath, limits);
+            ok &= ReadValue(*it, element, type.At(address, i), ctx, elementPath, limits);
         }
         return ok;
     }
     case FieldKind::Actions:
-        return ReadActionList(v, type.AsActions(address), ctx, path);
+        return ReadActions(v, type.AsActions(address), ctx, path);
     }
     return Fail(ctx, path, "unsupported field kind");
 }
 
-namespace {
-template <class FieldOf>
-bool ReadMembers(const json& object, const RecordInfo& info, FieldOf&& fieldOf, void* record, FieldReadContext& ctx,
-                 const std::string& path) {
+// The members of `object` into the record's fields: those `plan` names in the members' order, or
+// when there is no plan the fields named like the members.
+template <class Json>
+bool ReadMembersOf(const Json& object, const RecordInfo& info, const FieldInfo* const* plan, void* record,
+                   FieldReadContext& ctx, const std::string& path) {
     bool ok = true;
     std::string fieldPath = path;
     if (!path.empty())
@@ -393,25 +431,18 @@ bool ReadMembers(const json& object, const RecordInfo& info, FieldOf&& fieldOf, 
     for (auto it = object.begin(); it != object.end(); ++it, ++index) {
         fieldPath.resize(prefix);
         fieldPath += it.key();
-        const FieldInfo* field = fieldOf(it.key(), index);
+        const FieldInfo* field = plan ? plan[index] : info.Find(it.key());
         if (!field) {
             if (ctx.UnknownMembersAreErrors)
                 ok = Fail(ctx, fieldPath, "no such field in " + info.Name);
             continue;
         }
-        ok &= ReadFieldValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath, &field->Limits);
+        ok &= ReadValue(it.value(), *field->Type, field->Access(record), ctx, fieldPath, &field->Limits);
     }
     return ok;
 }
-} // namespace
 
-bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
-                const std::string& path) {
-    return ReadMembers(
-        object, info, [&](const std::string& key, size_t) { return info.Find(key); }, record, ctx, path);
-}
-
-std::vector<const FieldInfo*> PlanRecord(const json& object, const RecordInfo& info) {
+template <class Json> std::vector<const FieldInfo*> PlanMembers(const Json& object, const RecordInfo& info) {
     std::vector<const FieldInfo*> plan;
     plan.reserve(object.size());
     for (auto it = object.begin(); it != object.end(); ++it)
@@ -419,10 +450,40 @@ std::vector<const FieldInfo*> PlanRecord(const json& object, const RecordInfo& i
     return plan;
 }
 
+} // namespace
+
+bool ReadFieldValue(const json& value, const FieldType& type, void* address, FieldReadContext& ctx,
+                    const std::string& path, const FieldLimits* limits) {
+    return ReadValue(value, type, address, ctx, path, limits);
+}
+bool ReadFieldValue(const JsonValue& value, const FieldType& type, void* address, FieldReadContext& ctx,
+                    const std::string& path, const FieldLimits* limits) {
+    return ReadValue(value, type, address, ctx, path, limits);
+}
+
+bool ReadRecord(const json& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
+                const std::string& path) {
+    return ReadMembersOf(object, info, nullptr, record, ctx, path);
+}
+bool ReadRecord(const JsonValue& object, const RecordInfo& info, void* record, FieldReadContext& ctx,
+                const std::string& path) {
+    return ReadMembersOf(object, info, nullptr, record, ctx, path);
+}
+
+std::vector<const FieldInfo*> PlanRecord(const json& object, const RecordInfo& info) {
+    return PlanMembers(object, info);
+}
+std::vector<const FieldInfo*> PlanRecord(const JsonValue& object, const RecordInfo& info) {
+    return PlanMembers(object, info);
+}
+
 bool ReadRecord(const json& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan, void* record,
                 FieldReadContext& ctx, const std::string& path) {
-    return ReadMembers(
-        object, info, [&](const std::string&, size_t index) { return plan[index]; }, record, ctx, path);
+    return ReadMembersOf(object, info, plan.data(), record, ctx, path);
+}
+bool ReadRecord(const JsonValue& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan,
+                void* record, FieldReadContext& ctx, const std::string& path) {
+    return ReadMembersOf(object, info, plan.data(), record, ctx, path);
 }
 
 json WriteFieldValue(const FieldType& type, const void* address, const FieldWriteContext& ctx) {

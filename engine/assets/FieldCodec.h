@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/assets/Reflection.h"
+#include "engine/storage/JsonTree.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -33,14 +34,21 @@ struct FieldReadContext {
 // `limits` when given; not a number or an infinity never enters a float.
 bool ReadFieldValue(const nlohmann::ordered_json& value, const FieldType& type, void* address,
                     FieldReadContext& context, const std::string& path, const FieldLimits* limits = nullptr);
+bool ReadFieldValue(const JsonValue& value, const FieldType& type, void* address, FieldReadContext& context,
+                    const std::string& path, const FieldLimits* limits = nullptr);
 // Reads the members of `object` into the record's declared fields.
 bool ReadRecord(const nlohmann::ordered_json& object, const RecordInfo& info, void* record, FieldReadContext& context,
+                const std::string& path);
+bool ReadRecord(const JsonValue& object, const RecordInfo& info, void* record, FieldReadContext& context,
                 const std::string& path);
 // The declared field of `info` that each member of `object` names, in the members' order (null for
 // a member that names none): for reading the same members into many records.
 std::vector<const FieldInfo*> PlanRecord(const nlohmann::ordered_json& object, const RecordInfo& info);
+std::vector<const FieldInfo*> PlanRecord(const JsonValue& object, const RecordInfo& info);
 // ReadRecord with the fields found beforehand by PlanRecord(object, info).
 bool ReadRecord(const nlohmann::ordered_json& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan,
+                void* record, FieldReadContext& context, const std::string& path);
+bool ReadRecord(const JsonValue& object, const RecordInfo& info, const std::vector<const FieldInfo*>& plan,
                 void* record, FieldReadContext& context, const std::string& path);
 
 struct FieldWriteContext {

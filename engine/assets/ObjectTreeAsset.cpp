@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Transform.h"
 #include "engine/storage/JsonParse.h"
+#include "engine/storage/JsonTree.h"
 #include "engine/world/World.h"
 
 #include <algorithm>
@@ -14,40 +15,30 @@
 
 namespace Engine {
 
-using json = nlohmann::ordered_json;
+using json = JsonValue;
 
 namespace {
 
 // Building recurses once per level of children, and so do the world's walks over the built tree.
 constexpr int MaxObjectDepth = 100;
 
-template <size_t N> bool Is(const std::string& key, const char (&word)[N]) {
+template <size_t N> bool Is(std::string_view key, const char (&word)[N]) {
     return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
 }
 
 // The members of one object of the file that the loader knows, found in one walk over it.
 struct ObjectMembers {
-    const json* Name = nullptr;
-    const json* Id = nullptr;
-    const json* Active = nullptr;
-    const json* Layer = nullptr;
-    const json* Tag = nullptr;
-    const json* Position = nullptr;
-    const json* Rotation = nullptr;
-    const json* Scale = nullptr;
-    const json* Components = nullptr;
-    const json* Children = nullptr;
-    const json* Template = nullptr;
-    const json* Overrides = nullptr;
+    json Name, Id, Active, Layer, Tag, Position, Rotation, Scale, Components, Children, Template, Overrides;
     // The first member the loader does not know, if any.
-    const std::string* Unknown = nullptr;
+    std::string_view Unknown;
+    bool HasUnknown = false;
 
     explicit ObjectMembers(const json& o) {
         if (!o.is_object())
             return;
         for (auto it = o.begin(); it != o.end(); ++it) {
-            const std::string& key = it.key();
-            const json* value = &it.value();
+            const std::string_view key = it.key();
+            const json value = it.value();
             if (Is(key, "name"))
                 Name = value;
             else if (Is(key, "id"))
@@ -72,26 +63,26 @@ struct ObjectMembers {
                 Template = value;
             else if (Is(key, "overrides"))
                 Overrides = value;
-            else if (!Unknown)
-                Unknown = &key;
+            else if (!HasUnknown) {
+                Unknown = key;
+                HasUnknown = true;
+            }
         }
     }
 };
 
 // The same for one component of an object.
 struct ComponentMembers {
-    const json* Type = nullptr;
-    const json* Id = nullptr;
-    const json* Enabled = nullptr;
-    const json* Fields = nullptr;
-    const std::string* Unknown = nullptr;
+    json Type, Id, Enabled, Fields;
+    std::string_view Unknown;
+    bool HasUnknown = false;
 
     explicit ComponentMembers(const json& c) {
         if (!c.is_object())
             return;
         for (auto it = c.begin(); it != c.end(); ++it) {
-            const std::string& key = it.key();
-            const json* value = &it.value();
+            const std::string_view key = it.key();
+            const json value = it.value();
             if (Is(key, "type"))
                 Type = value;
             else if (Is(key, "id"))
@@ -100,14 +91,16 @@ struct ComponentMembers {
                 Enabled = value;
             else if (Is(key, "fields"))
                 Fields = value;
-            else if (!Unknown)
-                Unknown = &key;
+            else if (!HasUnknown) {
+                Unknown = key;
+                HasUnknown = true;
+            }
         }
     }
 };
 
-const std::string& NameOr(const json* name, const std::string& fallback) {
-    return name && name->is_string() ? *name->get_ptr<const std::string*>() : fallback;
+std::string_view NameOr(const json& name, std::string_view fallback) {
+    return name && name.is_string() ? name.str() : fallback;
 }
 
 // What building needs of one object of the file, worked out when it is first built: the members
@@ -117,6 +110,7 @@ const std::string& NameOr(const json* name, const std::string& fallback) {
 struct PreparedComponent {
     explicit PreparedComponent(const json& c) : Members(c) {}
     ComponentMembers Members;
+    std::string Type;
     std::string Where;
     const TypeRegistry::Entry* Entry = nullptr;
     std::vector<const FieldInfo*> Plan;
@@ -126,17 +120,20 @@ struct PreparedObject {
     PreparedObject(const json& o, const std::string& parentPath) : Members(o) {
         if (Members.Template)
             return; // an instance is built from its template, found by name each time
-        static const std::string unnamed = "GameObject";
-        const std::string& name = NameOr(Members.Name, unnamed);
-        Path = parentPath.empty() ? name : parentPath + "/" + name;
+        Name = NameOr(Members.Name, "GameObject");
+        Path = parentPath.empty() ? Name : parentPath + "/" + Name;
         Where = "object '" + Path + "'";
-        if (Members.Components)
-            for (const json& c : *Members.Components) {
+        if (Members.Components) {
+            Components.reserve(Members.Components.size());
+            for (const json c : Members.Components) {
                 PreparedComponent& component = Components.emplace_back(c);
-                component.Where = Where + ", component " + *component.Members.Type->get_ptr<const std::string*>();
+                component.Type = component.Members.Type.str();
+                component.Where = Where + ", component " + component.Type;
             }
+        }
     }
     ObjectMembers Members;
+    std::string Name;
     std::string Path;
     std::string Where;
     std::vector<PreparedComponent> Components;
@@ -145,10 +142,11 @@ struct PreparedObject {
 } // namespace
 
 struct ObjectTreeAsset::Impl {
-    json Root;
-    const json& Objects() const { return *Root.find("objects"); }
+    JsonTree Root;
+    json ObjectList;
+    const json& Objects() const { return ObjectList; }
     // By the object's place in Root.
-    std::unordered_map<const json*, std::unique_ptr<PreparedObject>> Prepared;
+    std::unordered_map<const void*, std::unique_ptr<PreparedObject>> Prepared;
 };
 
 ObjectTreeAsset::ObjectTreeAsset() : impl(std::make_unique<Impl>()) {}
@@ -159,7 +157,7 @@ namespace {
 // An object that stands for a copy of a template: it names the template and may change fields of
 // the copy's components; the copy's own objects and components come from the template alone.
 bool CheckInstance(const json& o, const std::string& path, std::string& error) {
-    if (!o["template"].is_string()) {
+    if (!o.find("template").is_string()) {
         error = "object '" + path + "', member 'template': expected the name of an object template";
         return false;
     }
@@ -169,24 +167,26 @@ bool CheckInstance(const json& o, const std::string& path, std::string& error) {
                     "' (change its fields through 'overrides')";
             return false;
         }
-    if (!o.contains("overrides"))
+    const json overrides = o.find("overrides");
+    if (!overrides)
         return true;
-    if (!o["overrides"].is_array()) {
+    if (!overrides.is_array()) {
         error = "object '" + path + "', member 'overrides': expected an array";
         return false;
     }
-    for (size_t i = 0; i < o["overrides"].size(); ++i) {
-        const json& v = o["overrides"][i];
+    size_t i = 0;
+    for (auto at = overrides.begin(); at != overrides.end(); ++at, ++i) {
+        const json v = *at;
         const std::string where = "object '" + path + "', overrides[" + std::to_string(i) + "]";
-        if (!v.is_object() || !v.contains("component") || !v["component"].is_string() || !v.contains("fields") ||
-            !v["fields"].is_object() || (v.contains("path") && !v["path"].is_string())) {
+        if (!v.is_object() || !v.contains("component") || !v.find("component").is_string() || !v.contains("fields") ||
+            !v.find("fields").is_object() || (v.contains("path") && !v.find("path").is_string())) {
             error = where + R"(: expected {"path": "Child/Path", "component": "Type", "fields": {...}} )"
                             "(the path is optional and names the instance's root when left out)";
             return false;
         }
         for (auto it = v.begin(); it != v.end(); ++it)
             if (it.key() != "path" && it.key() != "component" && it.key() != "fields") {
-                error = where + ": unknown member '" + it.key() + "'";
+                error = where + ": unknown member '" + std::string(it.key()) + "'";
                 return false;
             }
     }
@@ -205,11 +205,11 @@ bool CheckObject(const json& o, const std::string& path, int depth, std::string&
         return false;
     }
     const ObjectMembers m(o);
-    if (m.Unknown) {
-        error = "object '" + path + "': unknown member '" + *m.Unknown + "'";
+    if (m.HasUnknown) {
+        error = "object '" + path + "': unknown member '" + std::string(m.Unknown) + "'";
         return false;
     }
-    if (m.Name && !m.Name->is_string()) {
+    if (m.Name && !m.Name.is_string()) {
         error = "object '" + path + "', member 'name': expected a string";
         return false;
     }
@@ -220,40 +220,39 @@ bool CheckObject(const json& o, const std::string& path, int depth, std::string&
         return false;
     }
     if (m.Components) {
-        if (!m.Components->is_array()) {
+        if (!m.Components.is_array()) {
             error = "object '" + path + "', member 'components': expected an array";
             return false;
         }
-        for (auto& c : *m.Components) {
+        for (const json c : m.Components) {
             const ComponentMembers cm(c);
-            if (!cm.Type || !cm.Type->is_string()) {
+            if (!cm.Type || !cm.Type.is_string()) {
                 error = "object '" + path + "': every component needs a \"type\" string";
                 return false;
             }
-            if (cm.Unknown) {
-                error = "object '" + path + "', component " + cm.Type->get<std::string>() + ": unknown member '" +
-                        *cm.Unknown + "'";
+            if (cm.HasUnknown) {
+                error = "object '" + path + "', component " + std::string(cm.Type.str()) + ": unknown member '" +
+                        std::string(cm.Unknown) + "'";
                 return false;
             }
-            if (cm.Fields && !cm.Fields->is_object()) {
-                error = "object '" + path + "', component " + cm.Type->get<std::string>() +
+            if (cm.Fields && !cm.Fields.is_object()) {
+                error = "object '" + path + "', component " + std::string(cm.Type.str()) +
                         ", member 'fields': expected an object";
                 return false;
             }
         }
     }
     if (m.Children) {
-        if (!m.Children->is_array()) {
+        if (!m.Children.is_array()) {
             error = "object '" + path + "', member 'children': expected an array";
             return false;
         }
-        static const std::string unnamed = "?";
         std::string childPath;
-        for (auto& child : *m.Children) {
-            const json* name = child.is_object() ? ObjectMembers(child).Name : nullptr;
+        for (const json child : m.Children) {
+            const json name = child.is_object() ? child.find("name") : json();
             childPath = path;
             childPath += '/';
-            childPath += NameOr(name, unnamed);
+            childPath += NameOr(name, "?");
             if (!CheckObject(child, childPath, depth + 1, error))
                 return false;
         }
@@ -264,7 +263,7 @@ bool CheckObject(const json& o, const std::string& path, int depth, std::string&
 struct PendingFields {
     Component* Target;
     const TypeRegistry::Entry* Type;
-    const json* Fields;
+    json Fields;
     // The fields that the members name, when found beforehand.
     const std::vector<const FieldInfo*>* Plan;
     // The object's path, held by its prepared form or, for an override, here.
@@ -279,7 +278,7 @@ struct PendingFields {
 struct ObjectTreeAssetAccess {
     static const json& Objects(const ObjectTreeAsset& asset) { return asset.impl->Objects(); }
     static PreparedObject& Prepare(const ObjectTreeAsset& asset, const json& o, const std::string& parentPath) {
-        std::unique_ptr<PreparedObject>& slot = asset.impl->Prepared[&o];
+        std::unique_ptr<PreparedObject>& slot = asset.impl->Prepared[o.Identity()];
         if (!slot)
             slot = std::make_unique<PreparedObject>(o, parentPath);
         return *slot;
@@ -301,28 +300,33 @@ struct Builder {
         Log::Error(file + ": " + where + ": " + message);
     }
 
-    void Id(const json* id, Object& target, const std::string& where) {
+    void Id(const json& id, Object& target, const std::string& where) {
         if (!id)
             return;
         // Ids are signed: read as one, 18446744073709551615 would be taken for -1.
-        if (!id->is_number_integer() || (id->is_number_unsigned() && id->get<uint64_t>() > uint64_t(INT64_MAX))) {
+        if (!id.is_number_integer() || (id.is_number_unsigned() && id.get<uint64_t>() > uint64_t(INT64_MAX))) {
             Report(where, "member 'id' must be an integer from " + std::to_string(INT64_MIN) + " to " +
                               std::to_string(INT64_MAX));
             return;
         }
-        const int64_t value = id->get<int64_t>();
+        const int64_t value = id.get<int64_t>();
         if (!ids.emplace(value, Handle<Object>(&target)).second)
             Report(where, "the id " + std::to_string(value) + " is used twice in this file");
     }
 
-    template <class T> void Value(const json* value, const char* member, T& out, const std::string& where) {
+    template <class T> void Value(const json& value, const char* member, T& out, const std::string& where) {
         if (!value)
             return;
+        // Two references: the message's parts are looked up only for a message.
+        struct Site {
+            const std::string& Where;
+            const char* Member;
+        } site{where, member};
         FieldReadContext ctx;
-        ctx.OnError = [&](const std::string&, const std::string& message) {
-            Report(where + ", member '" + member + "'", message);
+        ctx.OnError = [this, &site](const std::string&, const std::string& message) {
+            Report(site.Where + ", member '" + site.Member + "'", message);
         };
-        ReadFieldValue(*value, *FieldTypeOf<T>(), &out, ctx, member);
+        ReadFieldValue(value, *FieldTypeOf<T>(), &out, ctx, member);
     }
 
     GameObject& CreateEmpty(const std::string& name, Scene* scene, Transform* parent) {
@@ -365,24 +369,25 @@ struct Builder {
     // (read with this file's ids, after the whole file is built). A broken instance leaves an empty
     // object of its name, so that the file's other references still find something.
     GameObject& BuildInstance(const ObjectMembers& m, Scene* scene, Transform* parent, const std::string& parentPath) {
-        static const std::string unnamed = "GameObject";
-        const std::string& templateName = *m.Template->get_ptr<const std::string*>();
+        const std::string_view unnamed = "GameObject";
+        const std::string_view templateName = m.Template.str();
         const ObjectTreeAsset* asset = world.Assets() ? world.Assets()->FindTemplate(templateName) : nullptr;
-        const json* root = asset ? &ObjectTreeAssetAccess::Objects(*asset) : nullptr;
-        const std::string& name =
-            m.Name ? NameOr(m.Name, unnamed)
-                   : (root && root->size() == 1 ? NameOr(ObjectMembers((*root)[0]).Name, unnamed) : unnamed);
+        const json root = asset ? ObjectTreeAssetAccess::Objects(*asset) : json();
+        const std::string name(m.Name ? NameOr(m.Name, unnamed)
+                                      : (root && root.size() == 1 ? NameOr((*root.begin()).find("name"), unnamed)
+                                                                  : unnamed));
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = "object '" + path + "'";
         std::string problem;
+        const std::string quoted = "[" + std::string(templateName) + "]";
         if (!asset)
-            problem = "there is no object template named [" + templateName + "]";
-        else if (root->size() != 1)
-            problem = "the template [" + templateName + "] has " + std::to_string(root->size()) +
+            problem = "there is no object template named " + quoted;
+        else if (root.size() != 1)
+            problem = "the template " + quoted + " has " + std::to_string(root.size()) +
                       " root objects; an instance needs exactly one";
         else if (std::find(chain.begin(), chain.end(), asset) != chain.end())
-            problem = "the template [" + templateName + "] is already being built here: does [" + templateName +
-                      "] contain an instance of itself?";
+            problem = "the template " + quoted + " is already being built here: does " + quoted +
+                      " contain an instance of itself?";
         if (!problem.empty()) {
             Report(where + ", member 'template'", problem);
             GameObject& empty = CreateEmpty(name, scene, parent);
@@ -393,21 +398,24 @@ struct Builder {
 
         Builder inner{world, asset->File(), {}, {}, {}, chain};
         inner.chain.push_back(asset);
-        GameObject& go = inner.BuildObject((*root)[0], scene, parent, "");
+        GameObject& go = inner.BuildObject(*root.begin(), scene, parent, "");
         inner.roots.push_back(&go);
         inner.ApplyFields(world.Assets());
         go.SetName(name);
         ApplyObjectMembers(m, go, where);
         Id(m.Id, go, where);
 
-        if (m.Overrides)
-            for (size_t i = 0; i < m.Overrides->size(); ++i)
-                Override((*m.Overrides)[i], go, path, where + ", overrides[" + std::to_string(i) + "]");
+        if (m.Overrides) {
+            size_t i = 0;
+            for (auto it = m.Overrides.begin(); it != m.Overrides.end(); ++it, ++i)
+                Override(*it, go, path, where + ", overrides[" + std::to_string(i) + "]");
+        }
         return go;
     }
 
     void Override(const json& v, GameObject& root, const std::string& rootPath, const std::string& where) {
-        const std::string relative = v.value("path", std::string());
+        const json pathValue = v.find("path");
+        const std::string relative = pathValue ? std::string(pathValue.str()) : std::string();
         GameObject* target = &root;
         for (size_t start = 0; target && !relative.empty() && start <= relative.size();) {
             size_t end = std::min(relative.find('/', start), relative.size());
@@ -423,7 +431,7 @@ struct Builder {
             Report(where + ", member 'path'", "no object has the path '" + relative + "' in the template");
             return;
         }
-        const std::string type = v["component"].get<std::string>();
+        const std::string type(v.find("component").str());
         const TypeRegistry::Entry* entry = TypeRegistry::Global().Find(type);
         if (!entry || entry->Kind != TypeRegistry::Category::Component) {
             Report(where + ", member 'component'", "there is no component class named [" + type + "]");
@@ -432,7 +440,7 @@ struct Builder {
         const std::string targetPath = relative.empty() ? rootPath : rootPath + "/" + relative;
         for (const auto& component : target->Components())
             if (entry->IsInstance(component.get())) {
-                pending.push_back({component.get(), entry, &v["fields"], nullptr, nullptr, targetPath});
+                pending.push_back({component.get(), entry, v.find("fields"), nullptr, nullptr, targetPath});
                 return;
             }
         Report(where + ", member 'component'", "the object '" + targetPath + "' has no " + type);
@@ -443,13 +451,12 @@ struct Builder {
         const ObjectMembers& m = prepared.Members;
         if (m.Template)
             return BuildInstance(m, scene, parent, parentPath);
-        static const std::string unnamed = "GameObject";
-        const std::string& name = NameOr(m.Name, unnamed);
         const std::string& path = prepared.Path;
         const std::string& where = prepared.Where;
         bool active = true;
         Value(m.Active, "active", active, where);
-        GameObject& go = parent || !scene ? world.CreateGameObject(name, parent) : world.CreateGameObject(name, *scene);
+        GameObject& go = parent || !scene ? world.CreateGameObject(prepared.Name, parent)
+                                          : world.CreateGameObject(prepared.Name, *scene);
         go.SetActive(active);
         int layer = 0;
         Value(m.Layer, "layer", layer, where);
@@ -473,7 +480,7 @@ struct Builder {
 
         for (PreparedComponent& pc : prepared.Components) {
             const ComponentMembers& cm = pc.Members;
-            const std::string& type = *cm.Type->get_ptr<const std::string*>();
+            const std::string& type = pc.Type;
             const std::string& cwhere = pc.Where;
             const TypeRegistry::Entry* entry = pc.Entry;
             if (!entry) {
@@ -484,7 +491,7 @@ struct Builder {
                 }
                 pc.Entry = entry;
                 if (cm.Fields)
-                    pc.Plan = PlanRecord(*cm.Fields, *entry->Fields);
+                    pc.Plan = PlanRecord(cm.Fields, *entry->Fields);
             }
             if (!entry->CreateComponent) {
                 Report(cwhere, "[" + type + "] is abstract and cannot be placed on an object");
@@ -502,7 +509,7 @@ struct Builder {
                 pending.push_back({&component, entry, cm.Fields, &pc.Plan, &path, {}});
         }
         if (m.Children)
-            for (const json& child : *m.Children)
+            for (const json child : m.Children)
                 BuildObject(child, nullptr, &t, path);
         return go;
     }
@@ -566,9 +573,9 @@ struct Builder {
             current = &p;
             void* record = p.Type->AsComponentRecord(p.Target);
             if (p.Plan)
-                ReadRecord(*p.Fields, *p.Type->Fields, *p.Plan, record, ctx, top);
+                ReadRecord(p.Fields, *p.Type->Fields, *p.Plan, record, ctx, top);
             else
-                ReadRecord(*p.Fields, *p.Type->Fields, record, ctx, top);
+                ReadRecord(p.Fields, *p.Type->Fields, record, ctx, top);
         }
     }
 };
@@ -576,32 +583,35 @@ struct Builder {
 } // namespace
 
 std::unique_ptr<ObjectTreeAsset> ObjectTreeAsset::Parse(std::string_view text, std::string file, std::string& error) {
-    json root;
+    auto asset = std::unique_ptr<ObjectTreeAsset>(new ObjectTreeAsset());
+    // Read in place: the values found below point into the asset's tree.
+    JsonTree& tree = asset->impl->Root;
     std::string problem;
-    if (!ParseJson(text, root, problem)) {
+    if (!ParseJson(text, tree, problem)) {
         error = file + ": not valid JSON: " + problem;
         return nullptr;
     }
-    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+    const json root = tree.Root();
+    const json objects = root.find("objects");
+    if (!root.is_object() || !objects || !objects.is_array()) {
         error = file + ": expected an object with an \"objects\" array";
         return nullptr;
     }
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "objects") {
-            error = file + ": unknown member '" + it.key() + "'";
+            error = file + ": unknown member '" + std::string(it.key()) + "'";
             return nullptr;
         }
-    for (auto& o : root["objects"]) {
-        std::string name = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                                          : "?";
+    for (const json o : objects) {
+        const json name = o.is_object() ? o.find("name") : json();
         std::string problem;
-        if (!CheckObject(o, name, 1, problem)) {
+        if (!CheckObject(o, std::string(name && name.is_string() ? name.str() : "?"), 1, problem)) {
             error = file + ": " + problem;
             return nullptr;
         }
     }
-    auto asset = std::unique_ptr<ObjectTreeAsset>(new ObjectTreeAsset());
-    asset->impl->Root = std::move(root);
+    asset->impl->ObjectList = objects;
+    asset->impl->Prepared.reserve(64);
     asset->file = std::move(file);
     std::string stem = asset->file;
     if (auto slash = stem.find_last_of('/'); slash != std::string::npos)
@@ -616,7 +626,7 @@ size_t ObjectTreeAsset::RootCount() const { return impl->Objects().size(); }
 
 std::vector<GameObject*> ObjectTreeAsset::Build(World& world, Scene* scene, Transform* parent) const {
     Builder b{world, file, {}, {}, {}, {this}};
-    for (const json& o : impl->Objects())
+    for (const json o : impl->Objects())
         b.roots.push_back(&b.BuildObject(o, scene, parent, ""));
     b.ApplyFields(world.Assets());
     std::vector<GameObject*> out;

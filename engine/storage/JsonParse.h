@@ -4,6 +4,8 @@
 // exception: each becomes a message the caller reports with its file.
 #pragma once
 
+#include "engine/storage/JsonTree.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -25,5 +27,7 @@ bool CheckJsonDepth(std::string_view text, int maxDepth, std::string& error);
 // is then null.
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
 bool ParseJson(std::string_view text, nlohmann::ordered_json& out, std::string& error);
+// The same into the compact form (JsonTree.h), with the same value and the same refusals.
+bool ParseJson(std::string_view text, JsonTree& out, std::string& error);
 
 } // namespace Engine
