@@ -355,18 +355,7 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, bool chec
     ReadTo.clear();
     ReadPoses.clear();
     Visits.clear();
-    const size_t count = Colliders.size();
-    for (size_t i = 0; i < count; ++i) {
-        // The entries a few ahead, and what the next one's check reads, are fetched while this
-        // one is looked at: each check is a walk of pointers that would otherwise wait on each.
-        if (i + 3 < count)
-            __builtin_prefetch(Colliders[i + 3].get());
-        if (i + 1 < count && Colliders[i + 1]) {
-            const ColliderEntry& next = *Colliders[i + 1];
-            __builtin_prefetch(next.Place);
-            __builtin_prefetch(next.Owner);
-        }
-        const auto& slot = Colliders[i];
+    for (const auto& slot : Colliders) {
         if (!slot || !((layers >> slot->Layer) & 1u))
             continue;
         ColliderEntry& e = *slot;
