@@ -3,6 +3,7 @@
 // header and nothing outside engine/physics/ may include it.
 #pragma once
 
+#include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -292,7 +293,12 @@ struct PhysicsWorld::Impl {
     const Pose& PoseOf(BodyEntry& b);
     // Whether the placement the body keeps still holds (after a change of parents somewhere, when
     // its chain is the one it was read on); keeping one read now.
-    static bool IsPoseKept(BodyEntry& b);
+    static bool IsPoseKept(BodyEntry& b) {
+        if (b.PlacedHierarchy == Transform::HierarchyChanges())
+            return b.Place->IsPlacedAsAt(b.PlacedAt);
+        return IsPoseKeptAfterParentChanges(b);
+    }
+    static bool IsPoseKeptAfterParentChanges(BodyEntry& b);
     static void KeepPose(BodyEntry& b, const Pose& pose);
     // Moves the body to its kinematic targets, if any (at a step).
     void ApplyTarget(BodyEntry& b);

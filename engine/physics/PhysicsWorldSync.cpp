@@ -243,16 +243,11 @@ bool SavedChain::Holds(const Transform& t) const {
     return n == Length && n > 0;
 }
 
-bool PhysicsWorld::Impl::IsPoseKept(BodyEntry& b) {
-    if (!b.Place->IsPlacedAsAt(b.PlacedAt))
-        return false;
-    const uint64_t hierarchy = Transform::HierarchyChanges();
-    if (b.PlacedHierarchy == hierarchy)
-        return true;
+bool PhysicsWorld::Impl::IsPoseKeptAfterParentChanges(BodyEntry& b) {
     // Parents changed somewhere: the placement holds while the chain is the one it was read on.
-    if (!b.PlacedChain.Holds(*b.Place))
+    if (!b.Place->IsPlacedAsAt(b.PlacedAt) || !b.PlacedChain.Holds(*b.Place))
         return false;
-    b.PlacedHierarchy = hierarchy;
+    b.PlacedHierarchy = Transform::HierarchyChanges();
     return true;
 }
 
@@ -335,10 +330,6 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
 
     SyncColliders(stepping, findBodies, checkChains, ~0u);
     SyncBodies(stepping, deltaTime, ~0u);
-    BodyLayers = 0;
-    for (auto& b : Bodies)
-        if (b)
-            BodyLayers |= 1u << b->BuiltLayer;
     NeedsSync = false;
     LeftLayers = 0;
     LayerPlacements.fill(Transform::PlacementChanges());
@@ -489,10 +480,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, int body,
 }
 
 void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t layers) {
+    // A walk over every body takes the layers they are on afresh (a rebuild adds its own).
+    const bool all = layers == ~0u;
+    if (all)
+        BodyLayers = 0;
     for (auto& slot : Bodies) {
         if (!slot)
             continue;
         BodyEntry& b = *slot;
+        if (all)
+            BodyLayers |= 1u << b.BuiltLayer;
         if (!((layers >> b.BuiltLayer) & 1u))
             continue;
         Rigidbody& rb = *b.Owner;
