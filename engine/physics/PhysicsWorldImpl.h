@@ -3,6 +3,7 @@
 // header and nothing outside engine/physics/ may include it.
 #pragma once
 
+#include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -33,6 +35,20 @@ inline btTransform PlacementOf(const PlacedShape& p) { return btTransform(ToBt(p
 
 // Bullet's shape for a collider's shape, sizes kept above the smallest Bullet handles well.
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s);
+
+// The objects up a transform's chain, itself first, as they were when saved: while the same ones
+// stand in the same order, the body found up the chain and (with no later placement stamp) the
+// world placement read then still hold whatever parents changed elsewhere. Identities, not
+// addresses, so that an object made where a destroyed one was is not taken for it. Chains longer
+// than the room are not saved and never hold.
+struct SavedChain {
+    static constexpr size_t Room = 8;
+    std::array<ObjectId, Room> Ids{};
+    uint8_t Length = 0; // 0: nothing saved
+
+    void Save(const Transform& t);
+    bool Holds(const Transform& t) const;
+};
 
 // Where a collider sits in Bullet.
 enum class Role {
@@ -71,6 +87,7 @@ struct ColliderEntry {
     // Scratch of one sync: it must be read again (else what the last sync built still holds), with
     // the body it moves with and its placement's index in Impl::ReadPoses (-1: its body's placement).
     bool IsRead = false;
+    bool IsFound = false; // its body is looked for again
     int ReadBody = -1;
     int ReadPose = -1;
     Vector3 Scale{1.0f}; // its object's lossy scale at the last sync
@@ -78,6 +95,7 @@ struct ColliderEntry {
     Vector3 PartOffset{0.0f};
     std::unique_ptr<btCollisionShape> Shape;
     std::unique_ptr<btCollisionObject> Object;
+    SavedChain Chain; // as it was when its body was last looked for
 };
 
 struct BodyEntry {
@@ -100,6 +118,7 @@ struct BodyEntry {
     Pose Placement;
     uint64_t PlacedAt = 0;
     uint64_t PlacedHierarchy = ~uint64_t(0);
+    SavedChain PlacedChain; // its object's chain when that placement was read
     // Destroyed in reverse: the body before its compound, the compound before its children.
     std::vector<std::unique_ptr<btCollisionShape>> ChildShapes;
     std::unique_ptr<btCompoundShape> Compound;
@@ -199,18 +218,25 @@ struct PhysicsWorld::Impl {
     int ColliderCount = 0;
     int BodyCount = 0;
     bool AreAttachmentsDirty = true;
-    // The objects that hold a body of this world, in address order, rebuilt with the attachments:
-    // the search for a collider's body looks at the components of these objects only.
-    std::vector<const GameObject*> BodyObjects;
+    // The objects that hold a body of this world, in address order, each with the slot of its body
+    // (the first of its components that is one), rebuilt with the attachments: the search for a
+    // collider's body looks these up on its way up the chain.
+    std::vector<std::pair<const GameObject*, int>> BodyObjects;
     // Queries sync only when something may have changed since the last sync: a collider or body
     // came or went or the settings changed (NeedsSync), something moved, was re-parented or changed
     // layer (the program-wide counts, as they were at the end of the last sync), or a collider of a
     // layer the query looks at changed its fields.
     bool NeedsSync = true;
+    // Whether a body changed kind (kinematic or simulated) at the current sync; otherwise every
+    // collider's kind as built still holds (a sync that sees a change rebuilds all it touches).
+    bool KindsChanged = true;
     uint64_t SyncedHierarchy = 0, SyncedLayers = 0;
     // The placement count at the last sync of each layer's colliders and bodies: a query syncs only
     // the layers it looks at.
     std::array<uint64_t, PhysicsSettings::LayerCount> LayerPlacements{};
+    // Every layer a body was built on (or, for one never built, layer 0), and perhaps more: a layer
+    // sync of none of these has no body to look at.
+    uint32_t BodyLayers = 0;
     // The layers a query left out since the last full sync. The next sync refreshes the bounds of
     // what moved on them in collider order, as the query's sync would have, so that the broadphase
     // meets them in the same order whichever syncs ran.
@@ -265,15 +291,22 @@ struct PhysicsWorld::Impl {
     int FindBody(const Collider& c) const;
     // The world placement of the body's object, read again only when its chain has moved.
     const Pose& PoseOf(BodyEntry& b);
-    // Whether the placement the body keeps still holds; keeping one read now.
-    static bool IsPoseKept(const BodyEntry& b);
+    // Whether the placement the body keeps still holds (after a change of parents somewhere, when
+    // its chain is the one it was read on); keeping one read now.
+    static bool IsPoseKept(BodyEntry& b) {
+        if (b.PlacedHierarchy == Transform::HierarchyChanges())
+            return b.Place->IsPlacedAsAt(b.PlacedAt);
+        return IsPoseKeptAfterParentChanges(b);
+    }
+    static bool IsPoseKeptAfterParentChanges(BodyEntry& b);
     static void KeepPose(BodyEntry& b, const Pose& pose);
     // Moves the body to its kinematic targets, if any (at a step).
     void ApplyTarget(BodyEntry& b);
     void Sync(bool stepping, float deltaTime);
     // Brings the colliders of the given layers in step with their objects, in collider order;
-    // `findBodies` looks again for the bodies they move with.
-    void SyncColliders(bool stepping, bool findBodies, uint32_t layers);
+    // `findBodies` looks again for the bodies they move with; `checkChains`, for those of the
+    // colliders whose chain of objects is not the one their body was found on.
+    void SyncColliders(bool stepping, bool findBodies, bool checkChains, uint32_t layers);
     // The colliders SyncColliders has gathered (Visits, ReadFrom), in order.
     void SyncVisits(bool stepping);
     // One collider that must be read again, moving with `body`, its object placed at `pose`.
@@ -287,6 +320,10 @@ struct PhysicsWorld::Impl {
     // has changed.
     void SyncForQuery(int layerMask);
     bool HaveFieldsChanged(int layerMask) const;
+    // Whether any collider of the layers must be read again.
+    bool HaveCollidersMoved(uint32_t layers) const;
+    // The layers are as their objects now: the others were left for later.
+    void NoteLayersSynced(uint32_t layers);
     void List(ColliderEntry& e);
     void Unlist(ColliderEntry& e);
     void WriteBack();

@@ -105,6 +105,7 @@ void PhysicsWorld::Impl::Add(Rigidbody& rb) {
     b.Tag.Slot = slot;
     b.Tag.BodySerial = b.Serial;
     b.Tag.IsDynamic = true;
+    BodyLayers |= 1u << b.BuiltLayer;
     rb.physicsWorld = Self;
     rb.proxy = slot;
     BodyCount++;
@@ -195,6 +196,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     const Pose pose = PoseOf(b);
     b.BuiltMass = std::max(rb.Mass, SmallestMass);
     b.BuiltLayer = LayerOf(rb.GetGameObject());
+    BodyLayers |= 1u << b.BuiltLayer;
     btVector3 inertia(0, 0, 0);
     if (!b.Parts.empty())
         b.Compound->calculateLocalInertia(b.BuiltMass, inertia);
@@ -213,24 +215,49 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
 int PhysicsWorld::Impl::FindBody(const Collider& c) const {
     for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject()) {
-        if (!std::binary_search(BodyObjects.begin(), BodyObjects.end(), go))
-            continue;
-        for (auto& component : go->Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
-                rb && rb->physicsWorld == Self && rb->proxy >= 0)
-                return rb->proxy;
+        const auto it = std::lower_bound(BodyObjects.begin(), BodyObjects.end(), go,
+                                         [](const auto& entry, const GameObject* o) { return entry.first < o; });
+        if (it != BodyObjects.end() && it->first == go)
+            return it->second;
     }
     return -1;
 }
 
-bool PhysicsWorld::Impl::IsPoseKept(const BodyEntry& b) {
-    return b.PlacedHierarchy == Transform::HierarchyChanges() && b.Place->IsPlacedAsAt(b.PlacedAt);
+void SavedChain::Save(const Transform& t) {
+    size_t n = 0;
+    for (const Transform* at = &t; at; at = at->Parent()) {
+        if (n == Room) {
+            Length = 0;
+            return;
+        }
+        Ids[n++] = at->Id();
+    }
+    Length = static_cast<uint8_t>(n);
+}
+
+bool SavedChain::Holds(const Transform& t) const {
+    size_t n = 0;
+    for (const Transform* at = &t; at; at = at->Parent(), ++n)
+        if (n == Length || !(at->Id() == Ids[n]))
+            return false;
+    return n == Length && n > 0;
+}
+
+bool PhysicsWorld::Impl::IsPoseKeptAfterParentChanges(BodyEntry& b) {
+    // Parents changed somewhere: the placement holds while the chain is the one it was read on.
+    if (!b.Place->IsPlacedAsAt(b.PlacedAt) || !b.PlacedChain.Holds(*b.Place))
+        return false;
+    b.PlacedHierarchy = Transform::HierarchyChanges();
+    return true;
 }
 
 void PhysicsWorld::Impl::KeepPose(BodyEntry& b, const Pose& pose) {
     b.Placement = pose;
     b.PlacedAt = Transform::PlacementChanges();
-    b.PlacedHierarchy = Transform::HierarchyChanges();
+    if (b.PlacedHierarchy != Transform::HierarchyChanges()) {
+        b.PlacedHierarchy = Transform::HierarchyChanges();
+        b.PlacedChain.Save(*b.Place);
+    }
 }
 
 const Pose& PhysicsWorld::Impl::PoseOf(BodyEntry& b) {
@@ -257,18 +284,38 @@ void PhysicsWorld::Impl::ApplyTarget(BodyEntry& b) {
 void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
     if (stepping)
         Sweepers.clear();
-    // Which body a collider moves with changes only when bodies come or go or objects change parent.
-    const bool findBodies = AreAttachmentsDirty || SyncedHierarchy != Transform::HierarchyChanges();
+    // Which body a collider moves with changes only when bodies come or go or objects change
+    // parent: then, of the colliders whose chain is still the one they were found on.
+    const bool findBodies = AreAttachmentsDirty;
+    const bool checkChains = SyncedHierarchy != Transform::HierarchyChanges();
     if (AreAttachmentsDirty) {
         BodyObjects.clear();
         for (auto& b : Bodies)
             if (b)
-                BodyObjects.push_back(&b->Owner->GetGameObject());
+                BodyObjects.emplace_back(&b->Owner->GetGameObject(), b->Tag.Slot);
         std::sort(BodyObjects.begin(), BodyObjects.end());
+        // An object with more than one body: the first of its components that is one of this world's.
+        for (size_t i = 0; i + 1 < BodyObjects.size();) {
+            size_t end = i + 1;
+            while (end < BodyObjects.size() && BodyObjects[end].first == BodyObjects[i].first)
+                ++end;
+            if (end - i > 1) {
+                for (auto& component : BodyObjects[i].first->Components())
+                    if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
+                        rb && rb->physicsWorld == Self && rb->proxy >= 0) {
+                        BodyObjects[i].second = rb->proxy;
+                        break;
+                    }
+                BodyObjects.erase(BodyObjects.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                  BodyObjects.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            ++i;
+        }
     }
     AreAttachmentsDirty = false;
     // One walk over the bodies for the kinematic targets (moved by a step only) and the kind of
     // body wanted: each body's data is fetched once.
+    KindsChanged = false;
     for (auto& b : Bodies) {
         if (!b)
             continue;
@@ -277,10 +324,11 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
         if (b->WantsDynamic != !b->Owner->IsKinematic) {
             b->WantsDynamic = !b->Owner->IsKinematic;
             b->IsDirty = true;
+            KindsChanged = true;
         }
     }
 
-    SyncColliders(stepping, findBodies, ~0u);
+    SyncColliders(stepping, findBodies, checkChains, ~0u);
     SyncBodies(stepping, deltaTime, ~0u);
     NeedsSync = false;
     LeftLayers = 0;
@@ -289,7 +337,7 @@ void PhysicsWorld::Impl::Sync(bool stepping, float deltaTime) {
     SyncedLayers = GameObject::LayerChanges();
 }
 
-void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t layers) {
+void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, bool checkChains, uint32_t layers) {
     // A stretch of colliders at a time: first which must be read again and with which body, and
     // where the objects of those are, their chains of transforms walked together; then each of the
     // stretch in collider order, the order in which the broadphase must meet them, while it is
@@ -298,11 +346,12 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
     ReadTo.clear();
     ReadPoses.clear();
     Visits.clear();
-    for (auto& slot : Colliders) {
+    for (const auto& slot : Colliders) {
         if (!slot || !((layers >> slot->Layer) & 1u))
             continue;
         ColliderEntry& e = *slot;
-        e.IsRead = findBodies || !IsAsSynced(e);
+        e.IsFound = findBodies || e.IsDirty || (checkChains && !e.Chain.Holds(*e.Place));
+        e.IsRead = e.IsFound || !IsAsSynced(e);
         if (!e.IsRead) {
             // What the last sync built holds; at a step it may still be a fast mover.
             if (stepping && e.Placement == Role::Moving && e.Body >= 0)
@@ -310,9 +359,13 @@ void PhysicsWorld::Impl::SyncColliders(bool stepping, bool findBodies, uint32_t 
         } else {
             Visits.push_back(e.Tag.Slot);
             const Collider& c = *e.Owner;
-            e.ReadBody = findBodies || e.IsDirty ? FindBody(c) : e.Body;
-            const BodyEntry* owner =
-                e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
+            if (e.IsFound) {
+                e.ReadBody = FindBody(c);
+                e.Chain.Save(*e.Place);
+            } else {
+                e.ReadBody = e.Body;
+            }
+            BodyEntry* owner = e.ReadBody >= 0 ? Bodies[static_cast<size_t>(e.ReadBody)].get() : nullptr;
             // A collider on its body's own object stands where the body does, which the body
             // keeps while its chain stands still.
             e.ReadPose = -1;
@@ -372,13 +425,15 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, int body,
     if (hasShape) {
         if (!owner)
             role = Role::Static;
-        else if (owner->WantsDynamic && !c.IsTrigger &&
-                 &owner->Owner->GetGameObject() == &c.GetGameObject())
+        else if (owner->WantsDynamic && !c.IsTrigger && owner->Place == e.Place)
             role = Role::Part;
         else
             role = Role::Moving;
     }
-    const int layer = LayerOf(c.GetGameObject());
+    // While no object has changed layer since the last full sync, one synced then is on the layer
+    // it was built on.
+    const int layer =
+        !e.IsDirty && SyncedLayers == GameObject::LayerChanges() ? e.Layer : LayerOf(c.GetGameObject());
     const Vector3 partOffset = pose.Scale * c.Center;
     const bool changed = e.IsDirty || role != e.Placement || body != e.Body ||
                          c.IsTrigger != e.IsTrigger || layer != e.Layer || hasShape != e.HasShape ||
@@ -425,10 +480,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool stepping, int body,
 }
 
 void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t layers) {
+    // A walk over every body takes the layers they are on afresh (a rebuild adds its own).
+    const bool all = layers == ~0u;
+    if (all)
+        BodyLayers = 0;
     for (auto& slot : Bodies) {
         if (!slot)
             continue;
         BodyEntry& b = *slot;
+        if (all)
+            BodyLayers |= 1u << b.BuiltLayer;
         if (!((layers >> b.BuiltLayer) & 1u))
             continue;
         Rigidbody& rb = *b.Owner;
@@ -468,9 +529,16 @@ void PhysicsWorld::Impl::SyncBodies(bool stepping, float deltaTime, uint32_t lay
 
 void PhysicsWorld::Impl::SyncLayers(uint32_t layers) {
     // In collider order, as a full sync goes, so that the bounds refreshed here reach the
-    // broadphase in the same order.
-    SyncColliders(false, false, layers);
-    SyncBodies(false, 0, layers);
+    // broadphase in the same order; not at all when none of them must be read again (the walk over
+    // every collider would find nothing to do).
+    if (HaveCollidersMoved(layers))
+        SyncColliders(false, false, false, layers);
+    if (layers & BodyLayers)
+        SyncBodies(false, 0, layers);
+    NoteLayersSynced(layers);
+}
+
+void PhysicsWorld::Impl::NoteLayersSynced(uint32_t layers) {
     LeftLayers |= ~layers;
     const uint64_t now = Transform::PlacementChanges();
     for (int layer = 0; layer < PhysicsSettings::LayerCount; ++layer)
@@ -487,12 +555,12 @@ bool PhysicsWorld::Impl::IsAsSynced(const ColliderEntry& e) const {
     const FieldWatch& w = Watches[static_cast<size_t>(e.ListedLayer)][static_cast<size_t>(e.ListIndex)];
     if (w.ShapeSize == 0)
         return false; // no fields named, or too many to keep: compared as built
-    const BodyEntry* owner = BodyOf(e);
     // While no object has changed layer since the last full sync, every collider it synced is on
-    // the layer it was built on: the object need not be asked.
+    // the layer it was built on: the object need not be asked. Likewise for the kind of its body,
+    // while none changed kind.
     return e.Place->IsPlacedAsAt(LayerPlacements[static_cast<size_t>(e.Layer)]) && w.Holds(c) &&
            (SyncedLayers == GameObject::LayerChanges() || LayerOf(c.GetGameObject()) == e.Layer) &&
-           (owner && owner->WantsDynamic) == e.Tag.IsDynamic;
+           (!KindsChanged || (BodyOf(e) && BodyOf(e)->WantsDynamic) == e.Tag.IsDynamic);
 }
 
 void PhysicsWorld::Impl::SyncForQuery(int layerMask) {
@@ -557,6 +625,19 @@ bool SameBytes(const void* a, const void* b, size_t size) {
 bool FieldWatch::Holds(const Collider& c) const {
     return c.IsTrigger == IsTrigger && SameBytes(&c.Center, &Center, sizeof(Center)) &&
            SameBytes(c.ShapeFields(), ShapeBytes.data(), ShapeSize);
+}
+
+bool PhysicsWorld::Impl::HaveCollidersMoved(uint32_t layers) const {
+    // Every collider of these layers is on its layer's watch list (each has been synced since it
+    // came), and the order does not matter while none must be read again.
+    for (int layer = 0; layer < PhysicsSettings::LayerCount; ++layer) {
+        if (!((layers >> layer) & 1u))
+            continue;
+        for (const FieldWatch& w : Watches[static_cast<size_t>(layer)])
+            if (!IsAsSynced(*Colliders[static_cast<size_t>(w.Slot)]))
+                return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::Impl::HaveFieldsChanged(int layerMask) const {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -146,6 +147,100 @@ TEST_F(PlacementTest, AnObjectThatChangesLayerIsFoundOnItsNewLayerOnly) {
         Step();
         EXPECT_TRUE(found(After)) << "step";
         EXPECT_FALSE(found(Before)) << "step";
+    }
+}
+
+// After a change of parents anywhere, a sync reads again only the colliders and bodies whose chain
+// of objects is not the one it kept for them: one whose chain changed must show its new placement
+// and move with its new body, whatever else kept its chain, and an object made in place of a
+// destroyed one (perhaps at its very address) is not taken for it.
+TEST_F(PlacementTest, AChainThatChangesShowsAtTheNextSyncWhateverElseKeptItsChain) {
+    enum class Change { NewParentAtRest, ParentMadeWhereOneWasDestroyed, ToAnotherBody, OutOfItsBody };
+    const struct {
+        const char* Name;
+        Change How;
+        bool ThroughQuery; // the first sync after the change is a query's, else a step's
+    } cases[] = {
+        {"new parent that never moved, query", Change::NewParentAtRest, true},
+        {"new parent that never moved, step", Change::NewParentAtRest, false},
+        {"parent made where one was destroyed, query", Change::ParentMadeWhereOneWasDestroyed, true},
+        {"parent made where one was destroyed, step", Change::ParentMadeWhereOneWasDestroyed, false},
+        {"to another body", Change::ToAnotherBody, false},
+        {"out of its body", Change::OutOfItsBody, false},
+    };
+    float z = 0; // each case in a place of its own
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        z += 100;
+        // A bystander with a chain of its own, which keeps it, and the box under a parent.
+        GameObject& standRoot = Object("StandRoot", Vector3(0, 0, z));
+        GameObject& stand = Object("Stand", Vector3(-20, 0, z), &standRoot.GetTransform());
+        stand.AddComponent<BoxCollider>().Size = Vector3(1);
+        GameObject& first = Object("First", Vector3(5, 0, z));
+        GameObject& second = Object("Second", Vector3(5, 0, z));
+        Box("Wall", Vector3(5, 0, z), Vector3(1), true);
+        Listen(first.GetTransform());
+        Listen(second.GetTransform());
+        if (c.How == Change::ToAnotherBody || c.How == Change::OutOfItsBody) {
+            Body(first.GetTransform(), true, false);
+            Body(second.GetTransform(), true, false);
+        }
+        GameObject& go = world.CreateGameObject("Box", &first.GetTransform());
+        go.AddComponent<SphereCollider>().Radius = 0.5f;
+        Step();
+        ASSERT_TRUE(BoxAt(Vector3(5, 0, z)));
+        Step();
+        std::vector<std::string> heard;
+        switch (c.How) {
+        case Change::NewParentAtRest: {
+            // Its own placement stays (not a world one), its new parent has never moved since it
+            // was made: only the chain tells that it is now at the origin.
+            GameObject& fresh = world.CreateGameObject("Fresh");
+            Step();
+            go.GetTransform().SetParent(&fresh.GetTransform(), false);
+            break;
+        }
+        case Change::ParentMadeWhereOneWasDestroyed: {
+            go.GetTransform().SetParent(nullptr, false);
+            go.GetTransform().SetParent(&first.GetTransform(), false);
+            EXPECT_TRUE(BoxAt(Vector3(5, 0, z)));
+            go.GetTransform().SetParent(nullptr, false);
+            world.DestroyImmediate(first);
+            GameObject& fresh = world.CreateGameObject("Fresh");
+            go.GetTransform().SetParent(&fresh.GetTransform(), false);
+            break;
+        }
+        case Change::ToAnotherBody:
+            go.GetTransform().SetParent(&second.GetTransform(), false);
+            break;
+        case Change::OutOfItsBody:
+            go.GetTransform().SetParent(&standRoot.GetTransform(), false);
+            go.GetTransform().SetLocalPosition(Vector3(5, 0, 0));
+            break;
+        }
+        if (c.How == Change::ToAnotherBody || c.How == Change::OutOfItsBody) {
+            // The trigger it touches calls back to the body it now moves with, and only to that
+            // one; out of any body, a static sphere in a static trigger calls nothing.
+            heard = Step();
+            const bool toFirst = std::count(heard.begin(), heard.end(), "First TriggerStay Wall") +
+                                     std::count(heard.begin(), heard.end(), "First TriggerEnter Wall") >
+                                 0;
+            const bool toSecond = std::count(heard.begin(), heard.end(), "Second TriggerStay Wall") +
+                                      std::count(heard.begin(), heard.end(), "Second TriggerEnter Wall") >
+                                  0;
+            EXPECT_FALSE(toFirst);
+            EXPECT_EQ(toSecond, c.How == Change::ToAnotherBody);
+        } else {
+            const Vector3 now = go.GetTransform().Position();
+            ASSERT_NEAR(Math::Distance(now, Vector3(0.0f)), 0.0f, 1e-6f);
+            if (!c.ThroughQuery)
+                Step();
+            EXPECT_TRUE(BoxAt(now));
+            EXPECT_FALSE(BoxAt(Vector3(5, 0, z)));
+        }
+        EXPECT_EQ(CastNames(Vector3(-25, 0, z), Vector3(1, 0, 0), 10), std::set<std::string>{"Stand"})
+            << "the bystander";
+        world.DestroyImmediate(go);
     }
 }
 

@@ -181,6 +181,52 @@ TEST_F(QueriesTest, AShapeFieldSetByCodeShowsAtTheNextQuery) {
         << "a collider made a trigger";
 }
 
+// A query of one layer while things move on another: its colliders are looked at one by one and
+// the layer is left alone when all of them hold, so each kind of change on it must still show.
+TEST_F(QueriesTest, AQueryWhileOtherLayersMoveSeesEveryChangeOnItsOwn) {
+    constexpr int Own = 6, Elsewhere = 7;
+    GameObject& holder = Object("Holder", Vector3(0, 0, 0));
+    GameObject& boxObject = Object("Box", Vector3(0, 0, 0), &holder.GetTransform());
+    BoxCollider& box = boxObject.AddComponent<BoxCollider>();
+    box.Size = Vector3(1);
+    boxObject.SetLayer(Own);
+    BoxCollider& mover = Box("Mover", Vector3(0, 0, 50), Vector3(1));
+    mover.GetGameObject().SetLayer(Elsewhere);
+    BoxCollider& rider = Box("Rider", Vector3(0, 0, -50), Vector3(1));
+    rider.GetGameObject().SetLayer(Own);
+    Body(rider, true, false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 probe; // where the layer's query must find one collider after the change
+    };
+    const std::vector<Case> cases = {
+        {"nothing on the layer", [] {}, Vector3(0, 0, 0)},
+        {"moved itself", [&] { boxObject.GetTransform().SetLocalPosition(Vector3(0, 10, 0)); }, Vector3(0, 10, 0)},
+        {"its parent moved", [&] { holder.GetTransform().SetPosition(Vector3(0, 10, 0)); }, Vector3(0, 20, 0)},
+        {"its size", [&] { box.Size = Vector3(1, 9, 1); }, Vector3(0, 24, 0)},
+        {"its centre", [&] { box.Center = Vector3(0, 10, 0); }, Vector3(0, 33, 0)},
+        {"a body on the layer moved", [&] { rider.GetTransform().SetPosition(Vector3(0, 0, -40)); },
+         Vector3(0, 0, -40)},
+    };
+    Step();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mover.GetTransform().SetPosition(Vector3(0, 0, 50.0f + static_cast<float>(++round)));
+        c.change();
+        EXPECT_EQ(OverlapNames(c.probe, 0.05f, 1 << Own).size(), 1u);
+        EXPECT_EQ(OverlapNames(Vector3(0, 0, 50.0f + static_cast<float>(round)), 0.05f, 1 << Elsewhere),
+                  std::set<std::string>{"Mover"});
+        Step();
+    }
+    mover.GetTransform().SetPosition(Vector3(0, 0, 60));
+    box.IsTrigger = true;
+    EXPECT_EQ(OverlapNames(Vector3(0, 33, 0), 0.05f, 1 << Own, QueryTriggerInteraction::Ignore),
+              std::set<std::string>{})
+        << "made a trigger";
+}
+
 TEST_F(QueriesTest, ABatchFindsWhatEachQueryFindsAlone) {
     Row(4);
     Sphere("Ball", Vector3(0, 3, 0), 1);
