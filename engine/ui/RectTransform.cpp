@@ -72,7 +72,7 @@ void RectTransform::operator delete(void* p, std::size_t size, std::align_val_t 
     if (QB_RECT_POOL && size == RectPool::Slot && static_cast<size_t>(align) == RectPool::Align)
         Pool().Give(p);
     else
-        ::operator delete(p, size, align);
+        ::operator delete(p, align); // the unsized form: clang declares sized deallocation only on request
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
