@@ -7,7 +7,11 @@
 #include "engine/object/Object.h"
 #include "engine/routine/Routine.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -144,6 +148,42 @@ inline World& Component::GetWorld() const { return gameObject->GetWorld(); }
 inline bool Behaviour::IsActiveAndEnabled() const {
     return enabled && !IsDestroyed() && !destroying && GetGameObject().ActiveInHierarchy();
 }
+namespace Detail {
+// One remembered answer: for components whose class has the type record `Class`, the T lies
+// `Offset` bytes from the component (or there is none).
+struct CastAnswer {
+    const std::type_info* Class = nullptr;
+    std::ptrdiff_t Offset = 0;
+    bool IsA = false;
+};
+// Direct-mapped by the type record's address; a class that meets another's place replaces it and
+// is worked out again when it comes back. The world runs on one thread.
+template <class T> struct CastAnswers {
+    static constexpr std::size_t Size = 32;
+    static inline CastAnswer table[Size];
+};
+} // namespace Detail
+
+template <class T> T* ComponentCast(Component* component) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else {
+        if (!component)
+            return nullptr;
+        const std::type_info* type = &typeid(*component);
+        Detail::CastAnswer& answer =
+            Detail::CastAnswers<T>::table[(reinterpret_cast<std::uintptr_t>(type) >> 4) % Detail::CastAnswers<T>::Size];
+        if (answer.Class != type) {
+            T* cast = dynamic_cast<T*>(component);
+            answer.Class = type;
+            answer.IsA = cast != nullptr;
+            answer.Offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : 0;
+            return cast;
+        }
+        return answer.IsA ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + answer.Offset) : nullptr;
+    }
+}
+
 template <class T> T* Component::GetComponent() const { return gameObject->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
     return gameObject->GetComponentInParent<T>(includeInactive);

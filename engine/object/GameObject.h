@@ -5,10 +5,12 @@
 
 #include "engine/object/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -18,6 +20,12 @@ class Behaviour;
 class Transform;
 class World;
 struct Scene;
+
+// What dynamic_cast<T*> gives for a component, remembered per class of component: the answer (a T
+// or not, and where in the object the T lies) is the same for every object of one most-derived
+// class, so it is worked out once per class and T and then found by the class's type record.
+// Searches for components ask it of every component they pass.
+template <class T> T* ComponentCast(Component* component);
 
 class GameObject final : public Object {
 public:
@@ -74,13 +82,13 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed())
+            if (auto* t = ComponentCast<T>(c.get()); t && !t->IsDestroyed())
                 return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed())
+            if (auto* t = ComponentCast<T>(c.get()); t && !t->IsDestroyed())
                 out.push_back(t);
     }
     // This object first, then its ancestors, nearest first.

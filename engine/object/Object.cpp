@@ -7,29 +7,20 @@
 
 namespace Engine {
 
-namespace {
-
-struct Slot {
-    Object* Target = nullptr;
-    uint32_t Generation = 1;
-};
-
-struct Registry {
-    std::vector<Slot> Slots{Slot{}}; // slot 0 is never used, so a zero id is always empty
+struct Object::IdentityTable {
+    std::vector<IdentitySlot> Slots{IdentitySlot{}}; // slot 0 is never used, so a zero id is always empty
     std::vector<uint32_t> Free;
     size_t Live = 0;
     uint64_t Created = 0;
 };
 
-Registry& Objects() {
-    static Registry registry;
-    return registry;
+Object::IdentityTable& Object::Identities() {
+    static IdentityTable table;
+    return table;
 }
 
-} // namespace
-
 Object::Object() {
-    Registry& r = Objects();
+    IdentityTable& r = Identities();
     uint32_t index;
     if (!r.Free.empty()) {
         index = r.Free.back();
@@ -37,6 +28,8 @@ Object::Object() {
     } else {
         index = static_cast<uint32_t>(r.Slots.size());
         r.Slots.push_back({});
+        identitySlots = r.Slots.data();
+        identityCount = static_cast<uint32_t>(r.Slots.size());
     }
     r.Slots[index].Target = this;
     id = {index, r.Slots[index].Generation};
@@ -49,8 +42,8 @@ Object::~Object() { ReleaseIdentity(); }
 void Object::ReleaseIdentity() {
     if (!id.IsSet())
         return;
-    Registry& r = Objects();
-    Slot& slot = r.Slots[id.Index];
+    IdentityTable& r = Identities();
+    IdentitySlot& slot = r.Slots[id.Index];
     slot.Target = nullptr;
     if (++slot.Generation == 0)
         slot.Generation = 1;
@@ -59,19 +52,9 @@ void Object::ReleaseIdentity() {
     id = {};
 }
 
-Object* Object::Find(ObjectId id) {
-    if (!id.IsSet())
-        return nullptr;
-    Registry& r = Objects();
-    if (id.Index >= r.Slots.size())
-        return nullptr;
-    const Slot& slot = r.Slots[id.Index];
-    return slot.Generation == id.Generation ? slot.Target : nullptr;
-}
+size_t Object::LiveCount() { return Identities().Live; }
 
-size_t Object::LiveCount() { return Objects().Live; }
-
-uint64_t Object::CreatedCount() { return Objects().Created; }
+uint64_t Object::CreatedCount() { return Identities().Created; }
 
 NullReferenceError::NullReferenceError(std::string_view typeName)
     : std::runtime_error("Null reference: the " + std::string(typeName) +

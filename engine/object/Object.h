@@ -34,8 +34,15 @@ public:
     // even while the memory is still held until the end of the frame.
     bool IsDestroyed() const { return !id.IsSet(); }
 
-    // The live object with this identity, or null.
-    static Object* Find(ObjectId id);
+    // The live object with this identity, or null. Inline: every handle read asks it.
+    static Object* Find(ObjectId id) {
+        // Slot 0 is never used and no slot's generation is ever 0, so an empty id finds nothing
+        // without a check of its own.
+        if (id.Index >= identityCount)
+            return nullptr;
+        const IdentitySlot& slot = identitySlots[id.Index];
+        return slot.Generation == id.Generation ? slot.Target : nullptr;
+    }
     // Number of live objects in the program (for leak checks in tests).
     static size_t LiveCount();
     // Number of objects made so far in the program: with LiveCount, tells a stretch of frames in
@@ -48,6 +55,16 @@ protected:
     friend class World;
 
 private:
+    struct IdentitySlot {
+        Object* Target = nullptr;
+        uint32_t Generation = 1;
+    };
+    // The program-wide table of identities (kept in Object.cpp, which renews these two whenever it
+    // grows).
+    static inline const IdentitySlot* identitySlots = nullptr;
+    static inline uint32_t identityCount = 0;
+    struct IdentityTable;
+    static IdentityTable& Identities();
     ObjectId id;
 };
 

@@ -20,6 +20,10 @@ struct RoutineScheduler::Entry {
     Handle<Behaviour> Owner;
     CoroHandle Coroutine;
     int64_t WaitFrame = 0; // the frame in which the current wait began
+    // The current wait as the routine's promise holds it, copied after every step (a routine's
+    // wait changes only while it runs), so that the passes read it without going to the frame.
+    WaitKind Kind = WaitKind::None;
+    double WakeTime = 0;
     bool Running = false;
     bool Stopped = false;
     bool Ended = false;
@@ -72,6 +76,8 @@ void RoutineScheduler::Resume(Entry& e) {
     e.Running = false;
     e.WaitFrame = clock.FrameCount;
     auto& promise = e.Coroutine.promise();
+    e.Kind = promise.Kind;
+    e.WakeTime = promise.WakeTime;
     if (promise.Failure) {
         std::exception_ptr failure = promise.Failure;
         promise.Failure = nullptr;
@@ -136,12 +142,14 @@ size_t RoutineScheduler::RunningCount() const {
 bool RoutineScheduler::IsReady(const Entry& e) const {
     if (e.Ended || e.Stopped || e.Running || e.WaitFrame >= clock.FrameCount)
         return false;
-    const auto& p = e.Coroutine.promise();
-    switch (p.Kind) {
+    switch (e.Kind) {
     case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return clock.Now + TimeTolerance >= p.WakeTime;
-    case WaitKind::Until: return !p.Condition || p.Condition();
-    case WaitKind::Routine: return !IsRunning(RoutineHandle{p.Awaited});
+    case WaitKind::Seconds: return clock.Now + TimeTolerance >= e.WakeTime;
+    case WaitKind::Until: {
+        const auto& p = e.Coroutine.promise();
+        return !p.Condition || p.Condition();
+    }
+    case WaitKind::Routine: return !IsRunning(RoutineHandle{e.Coroutine.promise().Awaited});
     case WaitKind::None:
     case WaitKind::EndOfFrame: return false;
     }
@@ -176,24 +184,23 @@ void RoutineScheduler::ResumeFramePass() {
 }
 
 void RoutineScheduler::ResumeEndOfFramePass() {
-    std::vector<uint64_t>& waiting = endOfFramePass;
+    std::vector<size_t>& waiting = endOfFramePass;
     waiting.clear();
-    for (auto& e : entries)
-        if (!e->Ended && !e->Running && e->Coroutine.promise().Kind == WaitKind::EndOfFrame)
-            waiting.push_back(e->Id);
-    // Index by id: resuming one routine may start others (appended) or stop any of them.
-    for (uint64_t id : waiting) {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            Entry& e = *entries[i];
-            if (e.Id != id)
-                continue;
-            if (!e.Ended && !e.Running) {
-                if (e.Owner)
-                    Resume(e);
-                else
-                    Finish(e);
-            }
-            break;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = *entries[i];
+        if (!e.Ended && !e.Running && e.Kind == WaitKind::EndOfFrame)
+            waiting.push_back(i);
+    }
+    // By place in the list: resuming one routine may start others or stop any of them, but those
+    // it starts are appended, and the list is tidied (Compact) only when no routine is running, so
+    // each place still holds the routine it held when the pass began.
+    for (size_t i : waiting) {
+        Entry& e = *entries[i];
+        if (!e.Ended && !e.Running) {
+            if (e.Owner)
+                Resume(e);
+            else
+                Finish(e);
         }
     }
     Compact();

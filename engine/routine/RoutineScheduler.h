@@ -64,7 +64,7 @@ private:
     FailureReporter report;
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<std::unique_ptr<Entry>> spareEntries; // of ended routines, for the next starts
-    std::vector<uint64_t> endOfFramePass; // ids resumed by one end-of-frame pass (kept for its capacity)
+    std::vector<size_t> endOfFramePass; // places of those one end-of-frame pass resumes (kept for its capacity)
     std::vector<Call> calls;
     std::vector<Call> dueCalls; // the calls of the pass that is running
     uint64_t nextId = 1;

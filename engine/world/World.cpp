@@ -8,8 +8,14 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 namespace Engine {
 
@@ -17,24 +23,63 @@ namespace {
 World* current = nullptr;
 
 // Adds the time since the last mark to a phase of the frame's record; does nothing without one.
+// The wall clock is read twice a frame, at its start and its end; the marks between read the
+// processor's cycle counter (where there is one that runs at a constant rate), which costs a small
+// part of a clock read, and the frame's wall-clock time is shared out among the phases in
+// proportion to their counts.
 class PhaseClock {
 public:
     explicit PhaseClock(FrameTimes* times) : times(times) {
-        if (times)
-            last = std::chrono::steady_clock::now();
+        if (times) {
+            begin = std::chrono::steady_clock::now();
+            last = Ticks();
+        }
     }
     void Mark(FrameTimes::Phase phase) {
         if (!times)
             return;
-        const auto now = std::chrono::steady_clock::now();
-        times->Nanoseconds[phase] += static_cast<uint64_t>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+        const uint64_t now = Ticks();
+        ticks[phase] += now - last;
         last = now;
+    }
+    // After the last mark: adds the frame's time to the record.
+    void Finish() {
+        if (!times)
+            return;
+        const auto end = std::chrono::steady_clock::now();
+        const uint64_t total =
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - begin).count());
+        uint64_t allTicks = 0;
+        for (uint64_t t : ticks)
+            allTicks += t;
+        if (allTicks == 0) {
+            times->Nanoseconds[FrameTimes::FrameEnd] += total;
+            return;
+        }
+        const double perTick = static_cast<double>(total) / static_cast<double>(allTicks);
+        uint64_t given = 0;
+        for (int p = 0; p < FrameTimes::PhaseCount; ++p) {
+            const uint64_t share = p + 1 == FrameTimes::PhaseCount
+                                       ? total - std::min(given, total)
+                                       : std::min(total - std::min(given, total),
+                                                  static_cast<uint64_t>(static_cast<double>(ticks[p]) * perTick));
+            times->Nanoseconds[p] += share;
+            given += share;
+        }
     }
 
 private:
+    static uint64_t Ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+        return __rdtsc();
+#else
+        return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+    }
     FrameTimes* times;
-    std::chrono::steady_clock::time_point last{};
+    std::chrono::steady_clock::time_point begin{};
+    uint64_t last = 0;
+    std::array<uint64_t, FrameTimes::PhaseCount> ticks{};
 };
 
 // Two fixed steps whose times differ by rounding only must not both run in one frame.
@@ -881,6 +926,7 @@ void World::Step(float deltaTime) {
     FlushDestroyQueue();
     CollectGarbage();
     phases.Mark(FrameTimes::FrameEnd);
+    phases.Finish();
     if (frameTimes)
         frameTimes->Frames++;
 }

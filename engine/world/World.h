@@ -131,7 +131,8 @@ public:
     // that is not a number counts as zero).
     void Step(float deltaTime);
     // From the next frame on, each phase's wall-clock time is added to `times` (null: no timing,
-    // the default). Costs two clock reads per phase when on; allocates nothing. Must outlive its use.
+    // the default). Costs two clock reads a frame and a cycle count per phase when on; allocates
+    // nothing. Must outlive its use.
     void SetFrameTimes(FrameTimes* times) { frameTimes = times; }
     // Pause (true: to the background) and return (false) reach every awakened behaviour.
     void SendApplicationPause(bool paused);

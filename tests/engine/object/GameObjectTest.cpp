@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,66 @@ TEST_F(ActiveInHierarchyTest, CallbacksSeeTheNewStateAlready) {
     Reader::Log = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"enable active", "disable inactive", "enable active",
                                              "disable inactive"}));
+}
+
+// Component classes for the searches by class: a chain (Shape > Round > Ball), one beside it, and one
+// that also derives from a second base, so that a cast to that base moves the address.
+struct Shape : Behaviour {};
+struct Round : Shape {};
+struct Ball final : Round {};
+struct Plain final : Behaviour {};
+struct Tagged {
+    virtual ~Tagged() = default;
+    int Mark = 7;
+};
+struct TaggedShape final : Shape, Tagged {};
+
+template <class T> void ExpectCastsAsDynamicCast(const GameObject& go) {
+    for (auto& c : go.Components())
+        EXPECT_EQ(ComponentCast<T>(c.get()), dynamic_cast<T*>(c.get())) << typeid(*c).name() << " as " << typeid(T).name();
+}
+
+TEST(ComponentSearchTest, FindsWhatADynamicCastFindsEveryTimeAndSkipsDestroyedOnes) {
+    World world;
+    GameObject& go = world.CreateGameObject("Go");
+    Plain& plain = go.AddComponent<Plain>();
+    TaggedShape& tagged = go.AddComponent<TaggedShape>();
+    Ball& ball = go.AddComponent<Ball>();
+    Round& round = go.AddComponent<Round>();
+    // Twice over: the first search works each answer out, the second finds it remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ExpectCastsAsDynamicCast<Shape>(go);
+        ExpectCastsAsDynamicCast<Round>(go);
+        ExpectCastsAsDynamicCast<Ball>(go);
+        ExpectCastsAsDynamicCast<Plain>(go);
+        ExpectCastsAsDynamicCast<Tagged>(go);
+        EXPECT_EQ(ComponentCast<Tagged>(&tagged), static_cast<Tagged*>(&tagged));
+        EXPECT_EQ(ComponentCast<Tagged>(&tagged)->Mark, 7);
+        ExpectCastsAsDynamicCast<Behaviour>(go);
+        ExpectCastsAsDynamicCast<Transform>(go);
+        EXPECT_EQ(go.GetComponent<Shape>(), &tagged);
+        EXPECT_EQ(go.GetComponent<Round>(), &ball);
+        EXPECT_EQ(go.GetComponent<Plain>(), &plain);
+        EXPECT_EQ(go.GetComponent<Transform>(), &go.GetTransform());
+        EXPECT_EQ(go.GetComponent<Component>(), &go.GetTransform());
+    }
+    // A second object of the same classes in another order gets its own components.
+    GameObject& other = world.CreateGameObject("Other");
+    Round& otherRound = other.AddComponent<Round>();
+    Ball& otherBall = other.AddComponent<Ball>();
+    EXPECT_EQ(other.GetComponent<Round>(), &otherRound);
+    EXPECT_EQ(other.GetComponent<Ball>(), &otherBall);
+    EXPECT_EQ(other.GetComponent<Plain>(), nullptr);
+    // Destroyed components are passed over; the next of the class is found.
+    world.DestroyImmediate(tagged);
+    world.DestroyImmediate(ball);
+    EXPECT_EQ(go.GetComponent<Shape>(), &round);
+    EXPECT_EQ(go.GetComponent<Round>(), &round);
+    EXPECT_EQ(go.GetComponent<Ball>(), nullptr);
+    std::vector<Shape*> shapes;
+    go.GetComponents(shapes);
+    EXPECT_EQ(shapes, (std::vector<Shape*>{&round}));
 }
 
 } // namespace
