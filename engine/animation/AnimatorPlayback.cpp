@@ -103,16 +103,7 @@ float AnimatorPlayback::Sample(SampledCurve& c, float time) {
     }
     const Keyframe& k1 = keys[next];
     const Keyframe& k0 = keys[next - 1];
-
-    const float span = k1.Time - k0.Time;
-    const float s = (time - k0.Time) / span;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h10 = s3 - 2.0f * s2 + s;
-    const float h01 = -2.0f * s3 + 3.0f * s2;
-    const float h11 = s3 - s2;
-    return h00 * k0.Value + h10 * k0.OutTangent * span + h01 * k1.Value + h11 * k1.InTangent * span;
+    return HermiteBetween(k0, k1, time);
 }
 
 void AnimatorPlayback::Bind(GameObject& root) {

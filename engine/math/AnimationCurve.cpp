@@ -25,17 +25,7 @@ float EvaluateSorted(const std::vector<Keyframe>& keys, float time) {
     const auto next = std::upper_bound(keys.begin(), keys.end(), probe, EarlierKey);
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *std::prev(next);
-
-    const float span = k1.Time - k0.Time;
-    const float s = (time - k0.Time) / span;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h10 = s3 - 2.0f * s2 + s;
-    const float h01 = -2.0f * s3 + 3.0f * s2;
-    const float h11 = s3 - s2;
-    // Tangents are slopes per unit of time; the Hermite basis wants them per unit of s.
-    return h00 * k0.Value + h10 * k0.OutTangent * span + h01 * k1.Value + h11 * k1.InTangent * span;
+    return HermiteBetween(k0, k1, time);
 }
 
 } // namespace

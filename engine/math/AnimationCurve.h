@@ -19,6 +19,21 @@ struct Keyframe {
     static void Describe(RecordBuilder<Keyframe>& t);
 };
 
+// The value between two neighbouring keys (k0.Time <= time < k1.Time): the one formula every
+// sampler of keys uses, so a curve and an animator reading the same keys give the same bits.
+inline float HermiteBetween(const Keyframe& k0, const Keyframe& k1, float time) {
+    const float span = k1.Time - k0.Time;
+    const float s = (time - k0.Time) / span;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    const float h10 = s3 - 2.0f * s2 + s;
+    const float h01 = -2.0f * s3 + 3.0f * s2;
+    const float h11 = s3 - s2;
+    // Tangents are slopes per unit of time; the Hermite basis wants them per unit of s.
+    return h00 * k0.Value + h10 * k0.OutTangent * span + h01 * k1.Value + h11 * k1.InTangent * span;
+}
+
 class AnimationCurve {
 public:
     AnimationCurve() = default;
