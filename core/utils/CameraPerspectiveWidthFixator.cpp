@@ -19,12 +19,12 @@ void CameraPerspectiveWidthFixator::Update() {
         camera->FieldOfView = CalcVertivalFOV(HorizontalFOV, camera->Aspect());
 }
 
-float CameraPerspectiveWidthFixator::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
+float CameraPerspectiveWidthFixator::CalcVertivalFOV(float hFOVInDeg, float widthOverHeight) {
     using Engine::Math::Deg2Rad;
     using Engine::Math::Rad2Deg;
     // Half the screen's width and half its height seen at the same distance: their tangents differ
-    // by the aspect.
-    return 2 * std::atan(std::tan(hFOVInDeg * Deg2Rad * 0.5f) / aspectRatio) * Rad2Deg;
+    // by the width to height ratio.
+    return 2 * std::atan(std::tan(hFOVInDeg * Deg2Rad * 0.5f) / widthOverHeight) * Rad2Deg;
 }
 
 } // namespace Tovarin::Core

@@ -19,13 +19,13 @@ public:
     // Fills in a fixator that has no camera yet: the camera on the same object, and that camera's
     // present field of view as the angle to keep. One that has its camera is left as it is.
     void Reset();
-    // Sets the camera's vertical field of view for the screen's present aspect, once per frame
-    // before drawing. Without a camera nothing happens.
+    // Sets the camera's vertical field of view for the screen's present width to height ratio, once
+    // per frame before drawing. Without a camera nothing happens.
     void Update() override;
 
     // Degrees from the top of the screen to the bottom that give hFOVInDeg degrees from side to
     // side at this width / height.
-    static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
+    static float CalcVertivalFOV(float hFOVInDeg, float widthOverHeight);
 
     static void Describe(Engine::RecordBuilder<CameraPerspectiveWidthFixator>& t) {
         t.Field("HorizontalFOV", &CameraPerspectiveWidthFixator::HorizontalFOV);

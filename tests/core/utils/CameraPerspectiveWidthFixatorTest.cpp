@@ -29,19 +29,19 @@ protected:
     CameraPerspectiveWidthFixator* fixator = nullptr;
 };
 
-TEST_F(CameraPerspectiveWidthFixatorTest, EveryAspectFromTallToSquareSeesTheSameAngleAcross) {
+TEST_F(CameraPerspectiveWidthFixatorTest, EveryScreenShapeFromTallToSquareSeesTheSameAngleAcross) {
     struct Case {
-        float Aspect, VerticalFOV;
+        float WidthOverHeight, VerticalFOV;
     };
     const Case cases[] = {
         {9.0f / 21, 72.683625f}, {0.5f, 64.470863f}, {9.0f / 16, 58.543980f}, {3.0f / 4, 45.603612f}};
     fixator->Cam = camera;
     for (const Case& c : cases) {
-        camera->SetAspect(c.Aspect);
+        camera->SetAspect(c.WidthOverHeight);
         Steps(1);
-        EXPECT_NEAR(camera->FieldOfView, c.VerticalFOV, 1e-3f) << "aspect " << c.Aspect;
-        EXPECT_NEAR(SeenAcross(), 35, 1e-3f) << "aspect " << c.Aspect;
-        EXPECT_NEAR(CameraPerspectiveWidthFixator::CalcVertivalFOV(35, c.Aspect), c.VerticalFOV, 1e-3f);
+        EXPECT_NEAR(camera->FieldOfView, c.VerticalFOV, 1e-3f) << "width / height " << c.WidthOverHeight;
+        EXPECT_NEAR(SeenAcross(), 35, 1e-3f) << "width / height " << c.WidthOverHeight;
+        EXPECT_NEAR(CameraPerspectiveWidthFixator::CalcVertivalFOV(35, c.WidthOverHeight), c.VerticalFOV, 1e-3f);
     }
 }
 
