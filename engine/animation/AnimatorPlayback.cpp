@@ -24,7 +24,7 @@ const AnimatorState& StateOf(const AnimatorController& c, size_t layer, int stat
 
 bool Loops(const AnimatorState& state) { return state.Clip && state.Clip->Loop; }
 
-template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+using Math::SameBits;
 
 // Math::Slerp(q, q, t), what a layer meets for every bone it does not animate: both ends are the
 // same normalised rotation, so that normalisation is made once; the rest is the same operations on

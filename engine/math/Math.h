@@ -5,9 +5,18 @@
 
 #include "engine/math/Types.h"
 
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace Engine::Math {
+
+// Sameness to the bit, signed zeros and NaNs included: what a kept result is checked against, so it
+// stands only for the very input it was made from. For plain values without padding.
+template <class T> bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;

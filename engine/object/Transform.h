@@ -5,6 +5,7 @@
 // elsewhere (the physics world) asks the program-wide change counts whether anything moved since.
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/math/Types.h"
 #include "engine/object/Component.h"
 
@@ -113,7 +114,7 @@ public:
 
 private:
     // Bitwise, so that -0 replacing 0 or one NaN replacing another still counts as a change.
-    template <class T> static bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+    template <class T> static bool SameBits(const T& a, const T& b) { return Math::SameBits(a, b); }
     void Note() {
         placementStamp = ++placementChanges;
         MarkWorldStale();

@@ -41,7 +41,7 @@ void ParentConstraint::SetOffsetsFromCurrentPlacement() {
 
 namespace {
 
-template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+using Math::SameBits;
 
 } // namespace
 

@@ -58,7 +58,7 @@ Vector3 ToScreen(const Matrix4x4& worldToCamera, const Matrix4x4& projection, Ve
     return {(nx + 1) * 0.5f * width, (ny + 1) * 0.5f * height, view.z};
 }
 
-bool SameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+using Math::SameBits;
 
 } // namespace
 
@@ -68,12 +68,12 @@ const Camera::Conversion& Camera::CurrentConversion() const {
     const Quaternion rotation = t.Rotation();
     const float aspect = Aspect();
     Conversion& c = conversion;
-    const bool same = c.IsSet && SameBits(&c.Position, &position, sizeof position) &&
-                      SameBits(&c.Rotation, &rotation, sizeof rotation) && SameBits(&c.Aspect, &aspect, sizeof aspect) &&
-                      c.Orthographic == Orthographic && SameBits(&c.FieldOfView, &FieldOfView, sizeof(float)) &&
-                      SameBits(&c.OrthographicSize, &OrthographicSize, sizeof(float)) &&
-                      SameBits(&c.NearClipPlane, &NearClipPlane, sizeof(float)) &&
-                      SameBits(&c.FarClipPlane, &FarClipPlane, sizeof(float));
+    const bool same = c.IsSet && SameBits(c.Position, position) &&
+                      SameBits(c.Rotation, rotation) && SameBits(c.Aspect, aspect) &&
+                      c.Orthographic == Orthographic && SameBits(c.FieldOfView, FieldOfView) &&
+                      SameBits(c.OrthographicSize, OrthographicSize) &&
+                      SameBits(c.NearClipPlane, NearClipPlane) &&
+                      SameBits(c.FarClipPlane, FarClipPlane);
     if (!same) {
         c.Position = position;
         c.Rotation = rotation;

@@ -25,15 +25,7 @@ constexpr double MaxRate = 100000; // particles per second
 
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 
-bool SameBits(float a, float b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-bool SameBits(const Color& a, const Color& b) {
-    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
-}
+using Math::SameBits;
 
 } // namespace
 

@@ -52,7 +52,7 @@ void StickmanMovement::Stop() {
 }
 
 namespace {
-template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+using Engine::Math::SameBits;
 } // namespace
 
 void StickmanMovement::UpdateRotation(float timeDelta) {

@@ -17,17 +17,7 @@ using Engine::Vector3;
 
 namespace {
 
-// Exact sameness, signed zeros and NaNs included: a kept result stands only for the very input.
-bool SameBits(float a, float b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
+using Engine::Math::SameBits;
 
 } // namespace
 
